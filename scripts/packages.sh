@@ -1,0 +1,27 @@
+# Debian 12 packages, by purpose. Sourced by the scripts beside it.
+BUILD_PACKAGES=(
+    cmake ninja-build g++
+    qt6-base-dev qt6-tools-dev libqt6opengl6-dev
+)
+RUN_PACKAGES=(
+    fonts-dejavu-core
+)
+TEST_PACKAGES=(
+    xvfb xauth
+)
+
+# Installs whichever of the given packages are missing; asks for root only when something is.
+install_packages()
+{
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}

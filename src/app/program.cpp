@@ -1,0 +1,18 @@
+#include "program.h"
+
+#include "application.h"
+#include "frm_main.h"
+
+int RunProgram()
+{
+    Forms::TApplication application;
+    try {
+        Forms::RequireDerivedFormResource = true;
+        application.Initialize();
+        application.CreateForm(FrmMain);
+        return application.Run();
+    } catch (const std::exception& error) {
+        Forms::HandleException(error);
+        return 1;
+    }
+}

@@ -1,0 +1,92 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace Forms {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The toolkit keeps references to argc and argv for its whole life.
+int g_argc = 1;
+char g_programName[] = "tiveron";
+char* g_argv[] = {g_programName, nullptr};
+
+// The program's icon, one image per size, from the resource folder MAINICON.
+QIcon MainIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/icons/MAINICON"));
+    const QStringList files = folder.entryList(QDir::Files);
+    for (const QString& file : files)
+        icon.addFile(folder.filePath(file));
+    return icon;
+}
+
+bool HasScreenForMessages()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    while (!m_forms.empty()) {
+        m_forms.back().clearReference();
+        m_forms.pop_back();
+    }
+    m_ownApplication.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (!QCoreApplication::instance())
+        m_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
+    QApplication::setWindowIcon(MainIcon());
+    // Only the main form's closing ends the program, not the last visible window's.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> clearReference)
+{
+    if (!m_mainForm) {
+        m_mainForm = form.get();
+        QObject::connect(m_mainForm, &TForm::Closed, m_mainForm, [] { QCoreApplication::exit(0); });
+    }
+    m_forms.push_back({std::move(form), std::move(clearReference)});
+}
+
+int TApplication::Run()
+{
+    if (!m_mainForm)
+        return 0;
+    m_mainForm->show();
+    return QApplication::exec();
+}
+
+void HandleException(const std::exception& error)
+{
+    std::fprintf(stderr, "tiveron: %s\n", error.what());
+    std::fflush(stderr);
+    if (HasScreenForMessages())
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+}
+
+} // namespace Forms

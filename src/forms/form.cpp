@@ -1,0 +1,133 @@
+#include "form.h"
+
+#include "application.h"
+#include "event_binding.h"
+#include "form_errors.h"
+#include "layout_reader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QWindow>
+
+namespace Forms {
+
+bool RequireDerivedFormResource = false;
+
+namespace {
+
+// Where a form appears when shown; set in the layout as the form's "Position" property.
+constexpr char PositionProperty[] = "Position";
+constexpr char PositionDesigned[] = "poDesigned";
+constexpr char PositionMainFormCenter[] = "poMainFormCenter";
+// The designed place of the window's outer frame on the screen; the layout's geometry only
+// gives the client area's size.
+constexpr char LeftProperty[] = "Left";
+constexpr char TopProperty[] = "Top";
+
+QString PositionOf(const QWidget& form)
+{
+    const QVariant value = form.property(PositionProperty);
+    return value.isValid() ? value.toString() : QString::fromLatin1(PositionDesigned);
+}
+
+} // namespace
+
+TForm::TForm() = default;
+
+TForm::~TForm() = default;
+
+void TForm::Load()
+{
+    ReadLayout(*this, RequireDerivedFormResource);
+
+    const QString position = PositionOf(*this);
+    if (position != QLatin1String(PositionDesigned) && position != QLatin1String(PositionMainFormCenter))
+        throw EFormError(QStringLiteral("%1: unknown Position \"%2\" in its layout")
+                             .arg(QString::fromLatin1(metaObject()->className()), position));
+
+    const QVariant left = property(LeftProperty);
+    const QVariant top = property(TopProperty);
+    if (left.isValid() && top.isValid())
+        move(left.toInt(), top.toInt());
+
+    AssignComponents(*this);
+    BindEvents(*this);
+    RunCreateHandler(*this);
+}
+
+int TForm::ShowModal()
+{
+    if (m_modalLoop || isVisible())
+        throw EFormError(QStringLiteral("%1: a visible window cannot be made modal")
+                             .arg(QString::fromLatin1(metaObject()->className())));
+
+    const TForm* main = Application ? Application->MainForm() : nullptr;
+    if (main && main != this) {
+        // Keeps the window manager from putting the modal window behind the main one.
+        winId();
+        windowHandle()->setTransientParent(main->windowHandle());
+    }
+
+    setWindowModality(Qt::ApplicationModal);
+    m_modalResult = mrNone;
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    m_modalLoop = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return m_modalResult;
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        PlaceOnScreen();
+    QWidget::setVisible(visible);
+    if (visible)
+        FocusFirstControl();
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    // A window that a modal one is blocking cannot be closed, by the user or by code.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_modalLoop) {
+        if (m_modalResult == mrNone)
+            m_modalResult = mrCancel;
+        m_modalLoop->quit();
+    }
+    Q_EMIT Closed();
+}
+
+void TForm::PlaceOnScreen()
+{
+    if (PositionOf(*this) != QLatin1String(PositionMainFormCenter))
+        return;
+    const TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == this)
+        return;
+    QRect area(QPoint(), size());
+    area.moveCenter(main->geometry().center());
+    setGeometry(area);
+}
+
+void TForm::FocusFirstControl()
+{
+    // Every showing starts at the first control in tab order, as a freshly opened window would.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && isAncestorOf(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace Forms

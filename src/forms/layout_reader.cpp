@@ -1,0 +1,127 @@
+#include "layout_reader.h"
+
+#include "form_errors.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUiLoader>
+#include <QWidget>
+
+namespace Forms {
+
+namespace {
+
+QString ClassNameOf(const QWidget& form)
+{
+    // Qualified names keep only the class itself: "Ns::TFrmMain" reads TFRMMAIN.
+    const QString qualified = QString::fromLatin1(form.metaObject()->className());
+    return qualified.mid(qualified.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+// QUiLoader only prints warnings for unknown classes, properties or connections and still
+// returns a widget; collecting them lets a broken layout fail the form's creation instead.
+class WarningCollector
+{
+public:
+    WarningCollector() : m_previous(qInstallMessageHandler(&Collect)) { s_active = this; }
+    ~WarningCollector()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+    WarningCollector(const WarningCollector&) = delete;
+    WarningCollector& operator=(const WarningCollector&) = delete;
+
+    const QStringList& Warnings() const { return m_warnings; }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg) {
+            if (s_active->m_previous)
+                s_active->m_previous(type, context, message);
+            return;
+        }
+        s_active->m_warnings.append(message);
+    }
+
+    static inline WarningCollector* s_active = nullptr;
+    QtMessageHandler m_previous;
+    QStringList m_warnings;
+};
+
+// Builds into the existing form object instead of creating a new top-level widget.
+class IntoFormLoader final : public QUiLoader
+{
+public:
+    explicit IntoFormLoader(QWidget& form) : m_form(form) {}
+
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
+    {
+        if (m_formBuilt)
+            return QUiLoader::createWidget(className, parent, name);
+        m_formBuilt = true;
+        if (className != QLatin1String("QWidget")) {
+            qWarning("the top-level element must be a QWidget, not %s", qPrintable(className));
+            return nullptr;
+        }
+        m_form.setObjectName(name);
+        return &m_form;
+    }
+
+private:
+    QWidget& m_form;
+    bool m_formBuilt = false;
+};
+
+// QUiLoader's constructor loads every Designer plugin it finds (QtQuick among them); our layouts
+// use plain widgets only, so the plugin folders are hidden from it while it is made.
+std::unique_ptr<IntoFormLoader> MakeLoader(QWidget& form)
+{
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    auto loader = std::make_unique<IntoFormLoader>(form);
+    QCoreApplication::setLibraryPaths(libraryPaths);
+    return loader;
+}
+
+} // namespace
+
+void ReadLayout(QWidget& form, bool required)
+{
+    const QString className = ClassNameOf(form);
+    const QString resourceName = className.toUpper();
+    QFile file(QStringLiteral(":/forms/%1.ui").arg(resourceName));
+    if (!file.exists()) {
+        if (!required)
+            return;
+        throw EResNotFound(QStringLiteral("Form resource %1 not found. For resourceless forms CreateNew "
+                                          "constructor must be used. See the global variable "
+                                          "RequireDerivedFormResource.")
+                               .arg(resourceName));
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFormError(QStringLiteral("%1: cannot read layout resource %2: %3")
+                             .arg(className, resourceName, file.errorString()));
+
+    const auto loader = MakeLoader(form);
+    QWidget* built = nullptr;
+    QStringList warnings;
+    {
+        WarningCollector collector;
+        built = loader->load(&file, form.parentWidget());
+        warnings = collector.Warnings();
+    }
+    if (!built && warnings.isEmpty())
+        warnings.append(loader->errorString());
+    if (built && built != &form)
+        warnings.append(QStringLiteral("the layout built a separate window"));
+    if (!warnings.isEmpty())
+        throw EFormError(QStringLiteral("%1: layout resource %2 is not valid: %3")
+                             .arg(className, resourceName, warnings.join(QStringLiteral("; "))));
+
+    // Fonts and other style-sheet settings take effect now, not at the first paint.
+    form.ensurePolished();
+}
+
+} // namespace Forms
