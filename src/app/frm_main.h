@@ -20,8 +20,9 @@ class TFrmMain : public Forms::TForm
     Q_PROPERTY(QListWidget* ListBoxLeft MEMBER ListBoxLeft)
     Q_PROPERTY(QFrame* Panel1 MEMBER Panel1)
     Q_PROPERTY(QFrame* Panel2 MEMBER Panel2)
-    Q_PROPERTY(QFrame* Panel3 MEMBER Panel3)
-    Q_PROPERTY(QFrame* Panel4 MEMBER Panel4)
+    // Panels with a caption are labels with a panel frame.
+    Q_PROPERTY(QLabel* Panel3 MEMBER Panel3)
+    Q_PROPERTY(QLabel* Panel4 MEMBER Panel4)
     Q_PROPERTY(QFrame* Panel5 MEMBER Panel5)
     Q_PROPERTY(QFrame* Panel6 MEMBER Panel6)
     Q_PROPERTY(QSplitter* Splitter1 MEMBER Splitter1)
@@ -35,8 +36,8 @@ public:
     QListWidget* ListBoxLeft = nullptr;
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QFrame* Panel4 = nullptr;
+    QLabel* Panel3 = nullptr;
+    QLabel* Panel4 = nullptr;
     QFrame* Panel5 = nullptr;
     QFrame* Panel6 = nullptr;
     QSplitter* Splitter1 = nullptr;
