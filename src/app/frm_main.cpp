@@ -1,5 +1,7 @@
 #include "frm_main.h"
 
+#include "frm_about.h"
+
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
@@ -27,4 +29,5 @@ void TFrmMain::ListBoxLeftClick()
 
 void TFrmMain::Button1Click()
 {
+    FrmAbout->ShowModal();
 }

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "application.h"
+#include "frm_about.h"
 #include "frm_main.h"
 
 int RunProgram()
@@ -10,6 +11,7 @@ int RunProgram()
         Forms::RequireDerivedFormResource = true;
         application.Initialize();
         application.CreateForm(FrmMain);
+        application.CreateForm(FrmAbout);
         return application.Run();
     } catch (const std::exception& error) {
         Forms::HandleException(error);

@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QUiLoader>
 #include <QWidget>
 
 namespace Forms {
 
 namespace {
+
+constexpr char AutoSizeProperty[] = "AutoSize";
 
 QString ClassNameOf(const QWidget& form)
 {
@@ -122,6 +125,13 @@ void ReadLayout(QWidget& form, bool required)
 
     // Fonts and other style-sheet settings take effect now, not at the first paint.
     form.ensurePolished();
+
+    // Labels marked AutoSize fit their text, whatever the font of the machine.
+    const QList<QLabel*> labels = form.findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->property(AutoSizeProperty).toBool())
+            label->adjustSize();
+    }
 }
 
 } // namespace Forms

@@ -1,0 +1,334 @@
+#include "application.h"
+#include "frm_about.h"
+#include "frm_main.h"
+#include "program.h"
+#include "site_address.h"
+
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+// Records what the program asks the desktop to open, instead of starting a browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> requests;
+public Q_SLOTS:
+    void open(const QUrl& url) { requests << url; }
+};
+
+// The About window as the user meets it: opened from the calendar's "?", modal, closed by
+// "OK" or its close box, and the same window every time.
+class TestFrmAbout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_application = std::make_unique<Forms::TApplication>();
+        m_application->Initialize();
+        m_application->CreateForm(FrmMain);
+        m_application->CreateForm(FrmAbout);
+        FrmMain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
+    }
+
+    void cleanup() { m_application.reset(); }
+
+    void shouldHaveDefaultStateWhileHidden()
+    {
+        QVERIFY(!FrmAbout->isVisible());
+        QCOMPARE(m_application->MainForm(), FrmMain);
+        QCOMPARE(FrmAbout->windowTitle(), QStringLiteral("О программе"));
+        QCOMPARE(FrmAbout->size(), QSize(336, 240));
+        QCOMPARE(FrmAbout->Label1->text(), QStringLiteral("Тиверон 2011"));
+        QCOMPARE(FrmAbout->Label2->text(), QStringLiteral("1.005 (01.06.2011)"));
+        QCOMPARE(FrmAbout->Label3->text(), SiteAddress());
+        QCOMPARE(FrmAbout->Button1->text(), QStringLiteral("OK"));
+        QVERIFY(!FrmAbout->Button1->isDefault());
+        QVERIFY(!FrmAbout->Button1->autoDefault());
+        QVERIFY(!FrmAbout->Memo1->isReadOnly());
+    }
+
+    void shouldPlaceEveryComponent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("fitsText");
+        QTest::newRow("title") << "Label1" << QRect(15, 8, 312, 21) << false;
+        QTest::newRow("version") << "Label2" << QRect(16, 32, 93, 16) << true;
+        QTest::newRow("address") << "Label3" << QRect(16, 56, 107, 16) << true;
+        QTest::newRow("history") << "Memo1" << QRect(8, 80, 320, 120) << false;
+        QTest::newRow("OK") << "Button1" << QRect(122, 208, 75, 25) << false;
+    }
+
+    void shouldPlaceEveryComponent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, fitsText);
+        auto* widget = FrmAbout->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), FrmAbout);
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        if (fitsText) {
+            // Labels size themselves to their text, so all of it shows whatever the font.
+            auto* label = qobject_cast<QLabel*>(widget);
+            QCOMPARE(label->size(), label->sizeHint());
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        } else {
+            QCOMPARE(widget->size(), geometry.size());
+        }
+    }
+
+    void shouldShowTheTitleInBoldFifteenPixels()
+    {
+        QCOMPARE(FrmAbout->Label1->font().pixelSize(), 15);
+        QVERIFY(FrmAbout->Label1->font().bold());
+        QCOMPARE(FrmAbout->Label2->font(), QApplication::font(FrmAbout->Label2));
+        QCOMPARE(FrmAbout->Button1->font(), QApplication::font(FrmAbout->Button1));
+    }
+
+    void shouldShowTheAddressAsPlainBlueText()
+    {
+        QLabel* address = FrmAbout->Label3;
+        QCOMPARE(address->textFormat(), Qt::PlainText);
+        QVERIFY(!address->openExternalLinks());
+        QCOMPARE(address->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QVERIFY(!address->font().underline());
+        QCOMPARE(address->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void shouldHoldTheHistoryLinesExactly()
+    {
+        const QStringList lines = FrmAbout->Memo1->toPlainText().split(QLatin1Char('\n'));
+        const QStringList expected = {
+            QStringLiteral("1.003 (16.02.2011) - Исправлены небольшие ошибки"),
+            QStringLiteral("1.002 (15.02.2011) - Исправлена ошибка с повторным "),
+            QString(35, QLatin1Char(' ')) + QStringLiteral("выводом первого элемента"),
+            QString(32, QLatin1Char(' ')) + QStringLiteral("- Оптимизирован размер программы"),
+            QStringLiteral("1.001 (03.02.2011) - Улучшен интерфейс"),
+            QStringLiteral("1.000 (30.01.2011) - Первый публичный релиз"),
+        };
+        QCOMPARE(lines, expected);
+    }
+
+    void shouldOpenModallyCentredOverTheCalendar_data()
+    {
+        QTest::addColumn<QPoint>("calendarPosition");
+        QTest::newRow("where designed") << QPoint(480, 113);
+        QTest::newRow("moved to the top left") << QPoint(20, 30);
+        QTest::newRow("moved right and down") << QPoint(900, 500);
+    }
+
+    void shouldOpenModallyCentredOverTheCalendar()
+    {
+        QFETCH(QPoint, calendarPosition);
+        FrmMain->move(calendarPosition);
+        QTRY_COMPARE(FrmMain->pos(), calendarPosition);
+        const QPoint calendarCentre = FrmMain->geometry().center();
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QVERIFY(FrmAbout->isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), FrmAbout);
+            QCOMPARE(FrmAbout->windowModality(), Qt::ApplicationModal);
+            const QPoint offset = FrmAbout->geometry().center() - calendarCentre;
+            QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2")
+                                                                   .arg(offset.x()).arg(offset.y())));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
+            checked = true;
+        });
+        QVERIFY(checked);
+        QVERIFY(!FrmAbout->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void shouldEndWithCancelAndKeepTheCalendarAsItWas_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("OK") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void shouldEndWithCancelAndKeepTheCalendarAsItWas()
+    {
+        QFETCH(bool, byCloseBox);
+        selectDay(12);
+        const QString text = FrmMain->LblContent->text();
+        TFrmAbout* const about = FrmAbout;
+
+        for (int opening = 0; opening < 2; ++opening) {
+            QTimer::singleShot(0, FrmAbout, [byCloseBox] {
+                if (byCloseBox)
+                    FrmAbout->windowHandle()->close();
+                else
+                    QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
+            });
+            QCOMPARE(FrmAbout->ShowModal(), int(Forms::mrCancel));
+            QVERIFY(!FrmAbout->isVisible());
+            QCOMPARE(FrmAbout, about);
+        }
+        QCOMPARE(FrmMain->ListBoxLeft->selectedItems().first()->text(), QStringLiteral("12"));
+        QCOMPARE(FrmMain->LblContent->text(), text);
+        QVERIFY(FrmMain->isVisible());
+    }
+
+    void shouldNotCloseOnEscapeAndTakeEnterInTheHistory()
+    {
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QTest::keyClick(FrmAbout->Button1, Qt::Key_Escape);
+            QVERIFY(FrmAbout->isVisible());
+            QPlainTextEdit* memo = FrmAbout->Memo1;
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            const int lines = memo->blockCount();
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClick(memo, Qt::Key_Enter);
+            QCOMPARE(memo->blockCount(), lines + 2);
+            QVERIFY(FrmAbout->isVisible());
+            checked = true;
+        });
+        QVERIFY(checked);
+    }
+
+    void shouldKeepWhatWasTypedForTheNextOpening()
+    {
+        clickHelpAndThen([] {
+            QTest::mouseClick(FrmAbout->Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::keyClicks(FrmAbout->Memo1, QStringLiteral("my note "));
+            QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
+        });
+        const QString typed = FrmAbout->Memo1->toPlainText();
+        QVERIFY(typed.contains(QStringLiteral("my note ")));
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QCOMPARE(FrmAbout->Memo1->toPlainText(), typed);
+            // Every opening starts on "OK", even after typing in the history.
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
+            checked = true;
+        });
+        QVERIFY(checked);
+    }
+
+    void shouldTabFromOkToTheHistory()
+    {
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
+            QTest::keyClick(FrmAbout->Button1, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Memo1));
+            QTest::keyClick(FrmAbout->Memo1, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
+            checked = true;
+        });
+        QVERIFY(checked);
+    }
+
+    void shouldAskTheDesktopOnceForEachClickOnTheAddress()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            for (int click = 1; click <= 3; ++click) {
+                QTest::mouseClick(FrmAbout->Label3, Qt::LeftButton);
+                QCOMPARE(recorder.requests.size(), click);
+                QVERIFY(FrmAbout->isVisible());
+                QCOMPARE(QApplication::activeModalWidget(), FrmAbout);
+            }
+            checked = true;
+        });
+        QVERIFY(checked);
+        const QUrl expected(QStringLiteral("http://") + SiteAddress());
+        for (const QUrl& url : std::as_const(recorder.requests))
+            QCOMPARE(url, expected);
+    }
+
+    void shouldBlockTheCalendarWhileOpen()
+    {
+        selectDay(3);
+        bool checked = false;
+        clickHelpAndThen([&] {
+            // Through the window system, as the user's mouse would come.
+            QListWidget* list = FrmMain->ListBoxLeft;
+            const QPoint day8 = list->viewport()->mapTo(FrmMain, list->visualItemRect(list->item(7)).center());
+            QTest::mouseClick(FrmMain->windowHandle(), Qt::LeftButton, {}, day8);
+            QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("3"));
+            // Neither its close box nor a programmatic close ends the calendar meanwhile.
+            FrmMain->windowHandle()->close();
+            FrmMain->close();
+            QVERIFY(FrmMain->isVisible());
+            checked = true;
+        });
+        QVERIFY(checked);
+        QCOMPARE(FrmMain->LblContent->text(), m_expected().Text(2));
+        QVERIFY(FrmMain->isVisible());
+    }
+
+    void shouldStartWithTheCalendarAsMainWindowAndTheAboutWindowHidden()
+    {
+        // The program's own start-up, reusing this test's toolkit instance.
+        m_application.reset();
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(Forms::Application);
+            QCOMPARE(Forms::Application->MainForm(), FrmMain);
+            QVERIFY(FrmAbout);
+            QVERIFY(FrmMain->isVisible());
+            QVERIFY(!FrmAbout->isVisible());
+            checked = true;
+        });
+        QTimer::singleShot(0, [] {
+            if (FrmMain)
+                FrmMain->close();
+        });
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(checked);
+        QCOMPARE(FrmMain, nullptr);
+        QCOMPARE(FrmAbout, nullptr);
+    }
+
+private:
+    static TDayTexts m_expected()
+    {
+        TDayTexts table;
+        table.Fill();
+        return table;
+    }
+
+    void selectDay(int day)
+    {
+        QListWidget* list = FrmMain->ListBoxLeft;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(day - 1)).center());
+        QCOMPARE(list->selectedItems().size(), 1);
+    }
+
+    // Clicks "?" and runs inside() while the About window is shown modally; whatever happens
+    // inside, the window is closed afterwards so that the click returns.
+    void clickHelpAndThen(const std::function<void()>& inside)
+    {
+        QTimer::singleShot(0, FrmAbout, [inside] {
+            inside();
+            if (FrmAbout->isVisible())
+                FrmAbout->close();
+        });
+        QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
+    }
+
+    std::unique_ptr<Forms::TApplication> m_application;
+};
+
+QTEST_MAIN(TestFrmAbout)
+#include "tst_frmabout.moc"
