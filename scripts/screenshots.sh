@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Regenerates the README's screenshots: the calendar with day 12 selected, then the same with the
+# About window open. Runs the built program under Xvfb with a small window manager for frames.
+#   usage: scripts/screenshots.sh [path/to/tiveron]   (default: build/dev/src/app/tiveron)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/packages.sh
+install_packages xvfb xauth xdotool imagemagick openbox fonts-dejavu-core
+
+program=$(realpath "${1:-build/dev/src/app/tiveron}")
+out=$(realpath doc)
+export SCALE=${QT_SCALE_FACTOR:-1}
+
+xvfb-run -a -s "-screen 0 1280x720x24" bash -euo pipefail -c '
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    "$0" >/dev/null 2>&1 &
+    window=$(xdotool search --sync --name "Тиверон на сентябрь 2011" | head -n 1)
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # Day 12 is the 12th row of the list; "?" sits at the right end of the description header.
+    row=$(( 12 * 14 - 7 ))
+    xdotool mousemove --window "$window" $(( 40 * SCALE )) $(( (52 + row) * SCALE )) click 1
+    sleep 0.5
+    import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))" +repage "$1/calendar.png"
+    xdotool mousemove --window "$window" $(( (WIDTH / SCALE - 14) * SCALE )) $(( 26 * SCALE )) click 1
+    sleep 1
+    import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))" +repage "$1/about.png"
+    kill %2
+' "$program" "$out"
+echo "Wrote $out/calendar.png and $out/about.png"
