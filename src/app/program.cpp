@@ -4,6 +4,8 @@
 #include "frm_about.h"
 #include "frm_main.h"
 
+#include <stdexcept>
+
 int RunProgram()
 {
     Forms::TApplication application;
@@ -15,6 +17,9 @@ int RunProgram()
         return application.Run();
     } catch (const std::exception& error) {
         Forms::HandleException(error);
+        return 1;
+    } catch (...) {
+        Forms::HandleException(std::runtime_error("unknown error at start-up"));
         return 1;
     }
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Forms {
 
@@ -28,6 +29,33 @@ QIcon MainIcon()
         icon.addFile(folder.filePath(file));
     return icon;
 }
+
+// Without a usable display the toolkit ends the process with abort() and a core dump, for what
+// is a problem of the user's session, not a crash: while it starts, such an end is reported
+// plainly and the process exits with an error code instead.
+class StartupFailureAsExit
+{
+public:
+    StartupFailureAsExit() { s_previous = qInstallMessageHandler(&Handle); }
+    ~StartupFailureAsExit() { qInstallMessageHandler(s_previous); }
+    StartupFailureAsExit(const StartupFailureAsExit&) = delete;
+    StartupFailureAsExit& operator=(const StartupFailureAsExit&) = delete;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type != QtFatalMsg) {
+            if (s_previous)
+                s_previous(type, context, message);
+            return;
+        }
+        std::fprintf(stderr, "tiveron: %s\n", qUtf8Printable(message));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 bool HasScreenForMessages()
 {
@@ -57,8 +85,10 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        StartupFailureAsExit failureAsExit;
         m_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
+    }
     QApplication::setWindowIcon(MainIcon());
     // Only the main form's closing ends the program, not the last visible window's.
     QApplication::setQuitOnLastWindowClosed(false);
