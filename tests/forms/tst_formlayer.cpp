@@ -1,0 +1,816 @@
+// The form layer driven through forms of its own: layouts that are good, missing or broken in one
+// way each, and the application object that owns the forms and runs the event loop.
+
+#include "application.h"
+#include "form.h"
+#include "form_errors.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+// ---- Forms with good layouts ----
+
+class TFrmGood : public Forms::TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(QPushButton* Button1 MEMBER Button1)
+    Q_PROPERTY(QLabel* Label1 MEMBER Label1)
+    Q_PROPERTY(QListWidget* ListBox1 MEMBER ListBox1)
+
+public:
+    QPushButton* Button1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+
+    int CreateCalls = 0;
+    bool VisibleDuringCreate = true;
+    bool ComponentsReadyDuringCreate = false;
+    int ButtonClicks = 0;
+    int LabelClicks = 0;
+    int ThrowingClicks = 0;
+    // The selected row each time the list's handler ran.
+    QList<int> ListSelections;
+
+private Q_SLOTS:
+    void FormCreate()
+    {
+        ++CreateCalls;
+        VisibleDuringCreate = isVisible();
+        ComponentsReadyDuringCreate = Button1 && Label1 && ListBox1;
+    }
+    void Button1Click() { ++ButtonClicks; }
+    void Label1Click() { ++LabelClicks; }
+    void ListBox1Click()
+    {
+        const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+        ListSelections.append(selected.isEmpty() ? -1 : ListBox1->row(selected.first()));
+    }
+    void ThrowingClick()
+    {
+        ++ThrowingClicks;
+        throw std::runtime_error("the handler failed on purpose");
+    }
+};
+
+class TFrmNoLayout : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+// Its layout resource is named after the class alone, without the namespace.
+namespace Garden {
+class TFrmNamespaced : public Forms::TForm
+{
+    Q_OBJECT
+
+public:
+    int Clicks = 0;
+
+private Q_SLOTS:
+    void Button1Click() { ++Clicks; }
+};
+} // namespace Garden
+
+class TFrmAppMain : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+class TFrmAppSecond : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+// Its creation handler fails while FailNextCreate is set.
+class TFrmFlaky : public Forms::TForm
+{
+    Q_OBJECT
+
+public:
+    static inline bool FailNextCreate = false;
+
+private Q_SLOTS:
+    void FormCreate()
+    {
+        if (FailNextCreate)
+            throw std::runtime_error("flaky form refused to start");
+    }
+};
+
+// ---- Forms whose layouts are broken in one way each ----
+
+class TFrmUnknownClickHandler : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+class TFrmUnknownCreateHandler : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+// Its layout binds a click to QWidget::close, which the class itself does not declare.
+class TFrmWidgetSlotHandler : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+class TFrmMalformed : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+class TFrmUnknownWidget : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+class TFrmUnknownProperty : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+class TFrmMissingComponent : public Forms::TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(QPushButton* Button1 MEMBER Button1)
+
+public:
+    QPushButton* Button1 = nullptr;
+};
+
+// Its layout has a label where the class expects the button Button1.
+class TFrmWrongKindComponent : public Forms::TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(QPushButton* Button1 MEMBER Button1)
+
+public:
+    QPushButton* Button1 = nullptr;
+};
+
+// The handler exists; a line edit just has no click to bind it to.
+class TFrmLineEditClick : public Forms::TForm
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void Edit1Click() {}
+};
+
+// The form itself is a plain window: no click to bind either.
+class TFrmFormClick : public Forms::TForm
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void FormClick() {}
+};
+
+class TFrmUnknownPosition : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+// ---- Helpers ----
+
+using FormFactory = std::unique_ptr<Forms::TForm> (*)();
+Q_DECLARE_METATYPE(FormFactory)
+
+template <class T>
+std::unique_ptr<Forms::TForm> Make()
+{
+    return Forms::CreateForm<T>();
+}
+
+// Collects what the process writes to stderr while it exists, where the error reports go.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+#ifdef Q_OS_UNIX
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+#endif
+    }
+    ~StderrCapture() { Finish(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    static constexpr bool Supported()
+    {
+#ifdef Q_OS_UNIX
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    // Restores stderr and returns what was written to it.
+    QString Finish()
+    {
+#ifdef Q_OS_UNIX
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        if (m_file.isOpen()) {
+            m_file.seek(0);
+            m_text = QString::fromUtf8(m_file.readAll());
+        }
+#endif
+        return m_text;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QString m_text;
+};
+
+// Ends a Run() that would otherwise never return, so a fault fails the test instead of hanging it.
+class RunGuard
+{
+public:
+    static constexpr int ExitCode = 99;
+
+    RunGuard()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] { QCoreApplication::exit(ExitCode); });
+        m_timer.start(30000);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+int CountTopLevelWidgets()
+{
+    return static_cast<int>(QApplication::topLevelWidgets().size());
+}
+
+// ---- The tests ----
+
+class TestFormLayer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void missingLayoutFailsWhenRequired();
+    void missingLayoutGivesEmptyFormWhenNotRequired();
+    void brokenLayoutFailsCreation_data();
+    void brokenLayoutFailsCreation();
+
+    void goodLayoutAssignsComponentsAndRunsCreateHandlerOnce();
+    void namespacedFormFindsLayoutByClassName();
+    void buttonClickRunsHandler();
+    void labelClick_data();
+    void labelClick();
+    void listSelectionByMouse_data();
+    void listSelectionByMouse();
+    void listSelectionByKeyboard_data();
+    void listSelectionByKeyboard();
+    void throwingHandlerIsReportedAndEventLoopGoesOn();
+
+    void initializeReusesRunningApplication();
+    void createFormSetsReferencesAndMainForm();
+    void failedCreateFormLeavesReferenceNullAndMainFormAlone_data();
+    void failedCreateFormLeavesReferenceNullAndMainFormAlone();
+    void runReturnsWhenMainFormCloses_data();
+    void runReturnsWhenMainFormCloses();
+
+    void leftTopPlaceOuterFrame_data();
+    void leftTopPlaceOuterFrame();
+    void mainFormCenterCentresOverMainForm_data();
+    void mainFormCenterCentresOverMainForm();
+
+private:
+    bool m_savedRequireResource = false;
+};
+
+void TestFormLayer::init()
+{
+    m_savedRequireResource = Forms::RequireDerivedFormResource;
+    // As the program itself runs.
+    Forms::RequireDerivedFormResource = true;
+    TFrmFlaky::FailNextCreate = false;
+}
+
+void TestFormLayer::cleanup()
+{
+    Forms::RequireDerivedFormResource = m_savedRequireResource;
+    TFrmFlaky::FailNextCreate = false;
+}
+
+void TestFormLayer::missingLayoutFailsWhenRequired()
+{
+    Forms::RequireDerivedFormResource = true;
+    const int before = CountTopLevelWidgets();
+    try {
+        Forms::CreateForm<TFrmNoLayout>();
+        QFAIL("a form without a layout resource was created although one is required");
+    } catch (const Forms::EResNotFound& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Form resource TFRMNOLAYOUT not found. For resourceless forms CreateNew "
+                                "constructor must be used. See the global variable "
+                                "RequireDerivedFormResource."));
+    }
+    QCOMPARE(CountTopLevelWidgets(), before);
+}
+
+void TestFormLayer::missingLayoutGivesEmptyFormWhenNotRequired()
+{
+    Forms::RequireDerivedFormResource = false;
+    const std::unique_ptr<TFrmNoLayout> form = Forms::CreateForm<TFrmNoLayout>();
+    QVERIFY(form);
+    QVERIFY(form->isWindow());
+    QCOMPARE(form->findChildren<QWidget*>(), QList<QWidget*>());
+    QVERIFY(form->layout() == nullptr);
+}
+
+void TestFormLayer::brokenLayoutFailsCreation_data()
+{
+    QTest::addColumn<FormFactory>("create");
+    QTest::addColumn<QString>("className");
+    // Words of the message that tell what is wrong.
+    QTest::addColumn<QStringList>("problem");
+
+    QTest::newRow("OnClick names a handler the class lacks")
+        << &Make<TFrmUnknownClickHandler> << QStringLiteral("TFrmUnknownClickHandler")
+        << QStringList{QStringLiteral("NoSuchHandler"), QStringLiteral("Button1")};
+    QTest::newRow("OnCreate names a handler the class lacks")
+        << &Make<TFrmUnknownCreateHandler> << QStringLiteral("TFrmUnknownCreateHandler")
+        << QStringList{QStringLiteral("NoSuchCreateHandler"), QStringLiteral("OnCreate")};
+    QTest::newRow("OnClick names a slot only QWidget has")
+        << &Make<TFrmWidgetSlotHandler> << QStringLiteral("TFrmWidgetSlotHandler")
+        << QStringList{QStringLiteral("close"), QStringLiteral("Button1")};
+    QTest::newRow("malformed XML") << &Make<TFrmMalformed> << QStringLiteral("TFrmMalformed")
+                                   << QStringList{QStringLiteral("TFRMMALFORMED")};
+    QTest::newRow("unknown widget class") << &Make<TFrmUnknownWidget> << QStringLiteral("TFrmUnknownWidget")
+                                          << QStringList{QStringLiteral("QNoSuchWidget")};
+    QTest::newRow("unknown property") << &Make<TFrmUnknownProperty> << QStringLiteral("TFrmUnknownProperty")
+                                      << QStringList{QStringLiteral("noSuchProperty")};
+    QTest::newRow("published component missing")
+        << &Make<TFrmMissingComponent> << QStringLiteral("TFrmMissingComponent")
+        << QStringList{QStringLiteral("Button1"), QStringLiteral("QPushButton")};
+    QTest::newRow("published component of another kind")
+        << &Make<TFrmWrongKindComponent> << QStringLiteral("TFrmWrongKindComponent")
+        << QStringList{QStringLiteral("Button1"), QStringLiteral("QPushButton")};
+    QTest::newRow("OnClick on a line edit") << &Make<TFrmLineEditClick> << QStringLiteral("TFrmLineEditClick")
+                                            << QStringList{QStringLiteral("Edit1"), QStringLiteral("OnClick")};
+    QTest::newRow("OnClick on the form itself") << &Make<TFrmFormClick> << QStringLiteral("TFrmFormClick")
+                                                << QStringList{QStringLiteral("OnClick")};
+    QTest::newRow("unknown Position") << &Make<TFrmUnknownPosition> << QStringLiteral("TFrmUnknownPosition")
+                                      << QStringList{QStringLiteral("Position"), QStringLiteral("poScreenCenter")};
+}
+
+void TestFormLayer::brokenLayoutFailsCreation()
+{
+    QFETCH(FormFactory, create);
+    QFETCH(QString, className);
+    QFETCH(QStringList, problem);
+
+    const int before = CountTopLevelWidgets();
+    bool created = false;
+    QString message;
+    try {
+        const std::unique_ptr<Forms::TForm> form = create();
+        created = true;
+    } catch (const Forms::EResNotFound& error) {
+        QFAIL(qPrintable(QStringLiteral("the layout was reported missing: ") + QString::fromUtf8(error.what())));
+    } catch (const Forms::EFormError& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    // Known faults of the form layer; once they are fixed these rows pass and QEXPECT_FAIL reports
+    // XPASS, which fails the run until these lines go.
+    QEXPECT_FAIL("unknown property",
+                 "QUiLoader keeps a property the class lacks as a dynamic one, without a warning",
+                 Abort);
+    QEXPECT_FAIL("OnClick on the form itself", "BindEvents only looks at the form's children", Abort);
+    QVERIFY2(!created, "the form was created from a broken layout");
+    QVERIFY2(message.contains(className), qPrintable(message));
+    for (const QString& word : problem)
+        QVERIFY2(message.contains(word), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(word, message)));
+    // The half-built form is gone, not left behind as a stray window.
+    QCOMPARE(CountTopLevelWidgets(), before);
+}
+
+void TestFormLayer::goodLayoutAssignsComponentsAndRunsCreateHandlerOnce()
+{
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+
+    QVERIFY(form->Button1);
+    QCOMPARE(form->Button1, form->findChild<QPushButton*>(QStringLiteral("Button1")));
+    QCOMPARE(form->Label1, form->findChild<QLabel*>(QStringLiteral("Label1")));
+    QCOMPARE(form->ListBox1, form->findChild<QListWidget*>(QStringLiteral("ListBox1")));
+    QCOMPARE(form->ListBox1->count(), 4);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Good form"));
+    QVERIFY(form->Button1->window() == form.get());
+
+    QCOMPARE(form->CreateCalls, 1);
+    QVERIFY2(!form->VisibleDuringCreate, "OnCreate ran on a visible form");
+    QVERIFY2(form->ComponentsReadyDuringCreate, "OnCreate ran before the components were assigned");
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->hide();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->CreateCalls, 1);
+}
+
+void TestFormLayer::namespacedFormFindsLayoutByClassName()
+{
+    const std::unique_ptr<Garden::TFrmNamespaced> form = Forms::CreateForm<Garden::TFrmNamespaced>();
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("Button1"));
+    QVERIFY(button);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(form->Clicks, 1);
+}
+
+void TestFormLayer::buttonClickRunsHandler()
+{
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(form->ButtonClicks, 1);
+    form->Button1->setFocus();
+    QTest::keyClick(form->Button1, Qt::Key_Space);
+    QCOMPARE(form->ButtonClicks, 2);
+    // Other components' handlers stay quiet.
+    QCOMPARE(form->LabelClicks, 0);
+    QCOMPARE(form->ListSelections, QList<int>());
+}
+
+void TestFormLayer::labelClick_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    // Where the button goes up, as a fraction of the label's size; the press is in its centre.
+    QTest::addColumn<QPointF>("release");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("left press and release inside") << Qt::LeftButton << QPointF(0.5, 0.5) << 1;
+    QTest::newRow("left release near the edge") << Qt::LeftButton << QPointF(0.02, 0.9) << 1;
+    QTest::newRow("left release above, outside") << Qt::LeftButton << QPointF(0.5, -1.5) << 0;
+    QTest::newRow("left release right, outside") << Qt::LeftButton << QPointF(1.5, 0.5) << 0;
+    QTest::newRow("right button inside") << Qt::RightButton << QPointF(0.5, 0.5) << 0;
+}
+
+void TestFormLayer::labelClick()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPointF, release);
+    QFETCH(int, clicks);
+
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QLabel* label = form->Label1;
+    const QPoint centre = label->rect().center();
+    const QPoint up(qRound(release.x() * label->width()), qRound(release.y() * label->height()));
+
+    QTest::mousePress(label, button, {}, centre);
+    QTest::mouseRelease(label, button, {}, up);
+    QCOMPARE(form->LabelClicks, clicks);
+
+    // Whatever happened before, an ordinary click afterwards counts once.
+    QTest::mouseClick(label, Qt::LeftButton, {}, centre);
+    QCOMPARE(form->LabelClicks, clicks + 1);
+    QCOMPARE(form->ButtonClicks, 0);
+}
+
+void TestFormLayer::listSelectionByMouse_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("clickedRow");
+
+    QTest::newRow("first choice") << -1 << 2;
+    QTest::newRow("another row") << 0 << 3;
+    QTest::newRow("back to the first row") << 3 << 0;
+}
+
+void TestFormLayer::listSelectionByMouse()
+{
+    QFETCH(int, startRow);
+    QFETCH(int, clickedRow);
+
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QListWidget* list = form->ListBox1;
+    QWidget* viewport = list->viewport();
+    if (startRow >= 0) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, list->visualItemRect(list->item(startRow)).center());
+        QCOMPARE(form->ListSelections, QList<int>{startRow});
+        form->ListSelections.clear();
+    }
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->visualItemRect(list->item(clickedRow)).center());
+    QCOMPARE(form->ListSelections, QList<int>{clickedRow});
+}
+
+void TestFormLayer::listSelectionByKeyboard_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("expectedRow");
+
+    QTest::newRow("Down") << 0 << Qt::Key_Down << 1;
+    QTest::newRow("Up") << 2 << Qt::Key_Up << 1;
+    QTest::newRow("End") << 0 << Qt::Key_End << 3;
+    QTest::newRow("Home") << 3 << Qt::Key_Home << 0;
+}
+
+void TestFormLayer::listSelectionByKeyboard()
+{
+    QFETCH(int, startRow);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, expectedRow);
+
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QListWidget* list = form->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(startRow)).center());
+    QCOMPARE(form->ListSelections, QList<int>{startRow});
+    form->ListSelections.clear();
+    QVERIFY(list->hasFocus());
+
+    QTest::keyClick(list, key);
+    QCOMPARE(form->ListSelections, QList<int>{expectedRow});
+}
+
+void TestFormLayer::throwingHandlerIsReportedAndEventLoopGoesOn()
+{
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto* failing = form->findChild<QPushButton*>(QStringLiteral("ButtonThrow"));
+    QVERIFY(failing);
+
+    StderrCapture capture;
+    // Once delivered straight to the button, once from inside the running event loop.
+    QTest::mouseClick(failing, Qt::LeftButton);
+    QCOMPARE(form->ThrowingClicks, 1);
+    QTimer::singleShot(0, failing, [failing] { QTest::mouseClick(failing, Qt::LeftButton); });
+    QTRY_COMPARE(form->ThrowingClicks, 2);
+    bool later = false;
+    QTimer::singleShot(0, form.get(), [&later] { later = true; });
+    QTRY_VERIFY(later);
+    const QString reported = capture.Finish();
+
+    // The form still answers its user.
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(form->ButtonClicks, 1);
+    QVERIFY(form->isVisible());
+
+    if (StderrCapture::Supported())
+        QCOMPARE(reported.count(QStringLiteral("the handler failed on purpose")), 2);
+    // There is no screen to show a message box on.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<QMessageBox*>(window), "a message box was opened offscreen");
+}
+
+void TestFormLayer::initializeReusesRunningApplication()
+{
+    QCoreApplication* const running = QCoreApplication::instance();
+    {
+        Forms::TApplication application;
+        QCOMPARE(Forms::Application, &application);
+        application.Initialize();
+        QCOMPARE(QCoreApplication::instance(), running);
+        QVERIFY(application.MainForm() == nullptr);
+
+        // The program's icon, every size of it.
+        QList<int> sizes;
+        for (const QSize& size : QApplication::windowIcon().availableSizes()) {
+            QCOMPARE(size.width(), size.height());
+            sizes.append(size.width());
+        }
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, (QList<int>{16, 32, 48, 64, 128, 256}));
+    }
+    QCOMPARE(QCoreApplication::instance(), running);
+    QVERIFY(Forms::Application == nullptr);
+}
+
+void TestFormLayer::createFormSetsReferencesAndMainForm()
+{
+    TFrmAppMain* mainForm = nullptr;
+    TFrmAppSecond* secondForm = nullptr;
+    QPointer<QWidget> mainAlive;
+    QPointer<QWidget> secondAlive;
+    {
+        Forms::TApplication application;
+        application.Initialize();
+        application.CreateForm(mainForm);
+        QVERIFY(mainForm);
+        QCOMPARE(application.MainForm(), mainForm);
+        application.CreateForm(secondForm);
+        QVERIFY(secondForm);
+        QVERIFY(static_cast<QWidget*>(secondForm) != mainForm);
+        QCOMPARE(application.MainForm(), mainForm);
+        mainAlive = mainForm;
+        secondAlive = secondForm;
+    }
+    QVERIFY(mainForm == nullptr);
+    QVERIFY(secondForm == nullptr);
+    QVERIFY2(mainAlive.isNull() && secondAlive.isNull(), "the application object left its forms alive");
+}
+
+void TestFormLayer::failedCreateFormLeavesReferenceNullAndMainFormAlone_data()
+{
+    QTest::addColumn<bool>("mainFormFirst");
+    QTest::newRow("before any form") << false;
+    QTest::newRow("after the main form") << true;
+}
+
+void TestFormLayer::failedCreateFormLeavesReferenceNullAndMainFormAlone()
+{
+    QFETCH(bool, mainFormFirst);
+
+    TFrmAppMain* mainForm = nullptr;
+    TFrmFlaky* flaky = nullptr;
+    TFrmUnknownClickHandler* broken = nullptr;
+    {
+        Forms::TApplication application;
+        application.Initialize();
+        if (mainFormFirst)
+            application.CreateForm(mainForm);
+
+        QVERIFY_THROWS_EXCEPTION(Forms::EFormError, application.CreateForm(broken));
+        QVERIFY(broken == nullptr);
+        QCOMPARE(application.MainForm(), mainForm);
+
+        // A reference that already pointed at a form is cleared too, and the handler's own error
+        // comes out unchanged.
+        application.CreateForm(flaky);
+        QVERIFY(flaky);
+        Forms::TForm* const expectedMain = mainFormFirst ? static_cast<Forms::TForm*>(mainForm) : flaky;
+        QCOMPARE(application.MainForm(), expectedMain);
+        TFrmFlaky::FailNextCreate = true;
+        QString message;
+        try {
+            application.CreateForm(flaky);
+        } catch (const Forms::EFormError&) {
+            QFAIL("the creation handler's error was wrapped");
+        } catch (const std::runtime_error& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(message, QStringLiteral("flaky form refused to start"));
+        QVERIFY(flaky == nullptr);
+        QCOMPARE(application.MainForm(), expectedMain);
+    }
+    QVERIFY(mainForm == nullptr);
+}
+
+void TestFormLayer::runReturnsWhenMainFormCloses_data()
+{
+    QTest::addColumn<bool>("withSecond");
+    QTest::addColumn<bool>("secondVisible");
+    QTest::addColumn<bool>("closeSecondFirst");
+
+    QTest::newRow("main form alone") << false << false << false;
+    QTest::newRow("second form visible") << true << true << false;
+    QTest::newRow("second form hidden") << true << false << false;
+    QTest::newRow("second form closed first") << true << true << true;
+}
+
+void TestFormLayer::runReturnsWhenMainFormCloses()
+{
+    QFETCH(bool, withSecond);
+    QFETCH(bool, secondVisible);
+    QFETCH(bool, closeSecondFirst);
+
+    TFrmAppMain* mainForm = nullptr;
+    TFrmAppSecond* secondForm = nullptr;
+    Forms::TApplication application;
+    application.Initialize();
+    application.CreateForm(mainForm);
+    if (withSecond)
+        application.CreateForm(secondForm);
+
+    bool mainShownWhenRunning = false;
+    bool mainClosed = false;
+    bool secondVisibleAtMainClose = false;
+    QTimer::singleShot(0, mainForm, [&] {
+        mainShownWhenRunning = mainForm->isVisible();
+        if (secondVisible)
+            secondForm->show();
+        if (closeSecondFirst)
+            QVERIFY(secondForm->close());
+        // The loop must still be running to get here after the second form closed.
+        QTimer::singleShot(0, mainForm, [&] {
+            secondVisibleAtMainClose = secondForm && secondForm->isVisible();
+            mainClosed = true;
+            mainForm->close();
+        });
+    });
+
+    RunGuard guard;
+    const int exitCode = application.Run();
+
+    QVERIFY2(exitCode != RunGuard::ExitCode, "Run() did not return after the main form closed");
+    QCOMPARE(exitCode, 0);
+    QVERIFY(mainShownWhenRunning);
+    QVERIFY2(mainClosed, "Run() returned before the main form was closed");
+    QVERIFY(!mainForm->isVisible());
+    QCOMPARE(secondVisibleAtMainClose, secondVisible && !closeSecondFirst);
+}
+
+void TestFormLayer::leftTopPlaceOuterFrame_data()
+{
+    QTest::addColumn<FormFactory>("create");
+    QTest::addColumn<QPoint>("designed");
+
+    QTest::newRow("TFrmGood") << &Make<TFrmGood> << QPoint(40, 30);
+    QTest::newRow("TFrmAppMain") << &Make<TFrmAppMain> << QPoint(100, 50);
+}
+
+void TestFormLayer::leftTopPlaceOuterFrame()
+{
+    QFETCH(FormFactory, create);
+    QFETCH(QPoint, designed);
+
+    const std::unique_ptr<Forms::TForm> form = create();
+    QCOMPARE(form->pos(), designed);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->pos(), designed);
+    QCOMPARE(form->frameGeometry().topLeft(), designed);
+}
+
+void TestFormLayer::mainFormCenterCentresOverMainForm_data()
+{
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::addColumn<QPoint>("mainMovedTo");
+
+    QTest::newRow("where designed, then to the corner") << QPoint(100, 50) << QPoint(0, 0);
+    QTest::newRow("moved right, then down") << QPoint(300, 20) << QPoint(300, 250);
+}
+
+void TestFormLayer::mainFormCenterCentresOverMainForm()
+{
+    QFETCH(QPoint, mainAt);
+    QFETCH(QPoint, mainMovedTo);
+
+    TFrmAppMain* mainForm = nullptr;
+    TFrmAppSecond* secondForm = nullptr;
+    Forms::TApplication application;
+    application.Initialize();
+    application.CreateForm(mainForm);
+    application.CreateForm(secondForm);
+
+    mainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainForm));
+    mainForm->move(mainAt);
+    QTRY_COMPARE(mainForm->pos(), mainAt);
+
+    secondForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(secondForm));
+    QCOMPARE(secondForm->size(), QSize(200, 100));
+    QCOMPARE(secondForm->frameGeometry().center(), mainForm->frameGeometry().center());
+
+    // Each showing centres it again over wherever the main form is now.
+    secondForm->hide();
+    mainForm->move(mainMovedTo);
+    QTRY_COMPARE(mainForm->pos(), mainMovedTo);
+    secondForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(secondForm));
+    QCOMPARE(secondForm->frameGeometry().center(), mainForm->frameGeometry().center());
+}
+
+QTEST_MAIN(TestFormLayer)
+#include "tst_formlayer.moc"
