@@ -7,7 +7,7 @@ RUN_PACKAGES=(
     fonts-dejavu-core
 )
 TEST_PACKAGES=(
-    xvfb xauth
+    xvfb xauth python3-xlib
 )
 
 # Installs whichever of the given packages are missing; asks for root only when something is.
