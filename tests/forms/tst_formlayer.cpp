@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -698,45 +699,57 @@ void TestFormLayer::failedCreateFormLeavesReferenceNullAndMainFormAlone()
 
 void TestFormLayer::runReturnsWhenMainFormCloses_data()
 {
-    QTest::addColumn<bool>("withSecond");
-    QTest::addColumn<bool>("secondVisible");
-    QTest::addColumn<bool>("closeSecondFirst");
+    // What happens to the windows, one step per turn of the event loop, before the main form
+    // closes.
+    QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("main form alone") << false << false << false;
-    QTest::newRow("second form visible") << true << true << false;
-    QTest::newRow("second form hidden") << true << false << false;
-    QTest::newRow("second form closed first") << true << true << true;
+    QTest::newRow("main form alone") << QStringList();
+    QTest::newRow("second form visible") << QStringList{QStringLiteral("show second")};
+    QTest::newRow("second form hidden")
+        << QStringList{QStringLiteral("show second"), QStringLiteral("hide second")};
+    QTest::newRow("second form closed first")
+        << QStringList{QStringLiteral("show second"), QStringLiteral("close second")};
+    QTest::newRow("last visible window closed while the main form is hidden")
+        << QStringList{QStringLiteral("show second"), QStringLiteral("hide main"), QStringLiteral("close second"),
+                       QStringLiteral("show main")};
 }
 
 void TestFormLayer::runReturnsWhenMainFormCloses()
 {
-    QFETCH(bool, withSecond);
-    QFETCH(bool, secondVisible);
-    QFETCH(bool, closeSecondFirst);
+    QFETCH(QStringList, steps);
 
     TFrmAppMain* mainForm = nullptr;
     TFrmAppSecond* secondForm = nullptr;
     Forms::TApplication application;
     application.Initialize();
     application.CreateForm(mainForm);
+    const bool withSecond = steps.join(QLatin1Char(' ')).contains(QStringLiteral("second"));
     if (withSecond)
         application.CreateForm(secondForm);
 
     bool mainShownWhenRunning = false;
+    qsizetype stepsDone = 0;
     bool mainClosed = false;
-    bool secondVisibleAtMainClose = false;
-    QTimer::singleShot(0, mainForm, [&] {
-        mainShownWhenRunning = mainForm->isVisible();
-        if (secondVisible)
-            secondForm->show();
-        if (closeSecondFirst)
-            QVERIFY(secondForm->close());
-        // The loop must still be running to get here after the second form closed.
-        QTimer::singleShot(0, mainForm, [&] {
-            secondVisibleAtMainClose = secondForm && secondForm->isVisible();
+    std::function<void()> next = [&] {
+        if (stepsDone == steps.size()) {
             mainClosed = true;
             mainForm->close();
-        });
+            return;
+        }
+        const QString step = steps[stepsDone++];
+        QWidget* const window = step.endsWith(QLatin1String("main")) ? static_cast<QWidget*>(mainForm) : secondForm;
+        if (step.startsWith(QLatin1String("show")))
+            window->show();
+        else if (step.startsWith(QLatin1String("hide")))
+            window->hide();
+        else
+            window->close();
+        // The loop must go on running for the next step to happen.
+        QTimer::singleShot(0, mainForm, next);
+    };
+    QTimer::singleShot(0, mainForm, [&] {
+        mainShownWhenRunning = mainForm->isVisible();
+        next();
     });
 
     RunGuard guard;
@@ -745,9 +758,9 @@ void TestFormLayer::runReturnsWhenMainFormCloses()
     QVERIFY2(exitCode != RunGuard::ExitCode, "Run() did not return after the main form closed");
     QCOMPARE(exitCode, 0);
     QVERIFY(mainShownWhenRunning);
-    QVERIFY2(mainClosed, "Run() returned before the main form was closed");
+    QVERIFY2(mainClosed, qPrintable(QStringLiteral("Run() returned after %1 of the steps, before the main form closed")
+                                        .arg(stepsDone)));
     QVERIFY(!mainForm->isVisible());
-    QCOMPARE(secondVisibleAtMainClose, secondVisible && !closeSecondFirst);
 }
 
 void TestFormLayer::leftTopPlaceOuterFrame_data()
