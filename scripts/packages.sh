@@ -4,10 +4,13 @@ BUILD_PACKAGES=(
     qt6-base-dev qt6-tools-dev libqt6opengl6-dev
 )
 RUN_PACKAGES=(
-    fonts-dejavu-core
+    fonts-dejavu-core qt6-translations-l10n
 )
 TEST_PACKAGES=(
     xvfb xauth python3-xlib
+    desktop-file-utils appstream dpkg-dev file
+    binutils-mingw-w64-i686 libxml2-utils icoutils
+    at-spi2-core python3-pyatspi dbus
 )
 
 # Installs whichever of the given packages are missing; asks for root only when something is.

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "application.h"
+#include "desktop_integration.h"
 #include "frm_about.h"
 #include "frm_main.h"
 
@@ -12,6 +13,7 @@ int RunProgram()
     try {
         Forms::RequireDerivedFormResource = true;
         application.Initialize();
+        IntegrateWithDesktop();
         application.CreateForm(FrmMain);
         application.CreateForm(FrmAbout);
         return application.Run();

@@ -1,0 +1,172 @@
+"""Reads the running program through AT-SPI, as a screen reader does, and checks that it hears
+what a sighted user sees: the 30 days in a named list, the chosen day's recommendation, the
+"?" button by what it does, and, after pressing that button through AT-SPI, the About window
+with its named version history.
+
+Run by run_atspi_check.sh inside a private session bus; starts its own X server.
+    usage: atspi_tree.py <tiveron executable>
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+DAY_ONE = "Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви."
+FIRST_RELEASE = "1.000 (30.01.2011) - Первый публичный релиз"
+# Generous: the accessibility bus and its registry start on first use.
+DEADLINE_SECONDS = 60
+
+
+class Node:
+    """What a screen reader gets from one accessible object."""
+
+    def __init__(self, accessible, parent):
+        self.parent = parent
+        self.role = accessible.getRoleName()
+        self.name = accessible.name or ""
+        self.showing = accessible.getState().contains(pyatspi.STATE_SHOWING)
+        try:
+            self.text = accessible.queryText().getText(0, -1)
+        except NotImplementedError:
+            self.text = ""
+        self.accessible = accessible
+        self.children = [Node(accessible[i], self) for i in range(accessible.childCount)]
+
+    def walk(self):
+        yield self
+        for child in self.children:
+            yield from child.walk()
+
+    def find(self, role, name):
+        return [node for node in self.walk() if node.role == role and node.name == name]
+
+    def inside(self, name):
+        node = self.parent
+        while node is not None and node.name != name:
+            node = node.parent
+        return node is not None
+
+    def dump(self, depth=0):
+        text = f" text={self.text[:60]!r}" if self.text else ""
+        lines = [f"{'  ' * depth}{self.role} {self.name[:60]!r}{text}{'' if self.showing else ' (hidden)'}"]
+        for child in self.children[:32]:
+            lines.extend(child.dump(depth + 1))
+        return lines
+
+
+def application(pid):
+    """The program's accessible application object, once it is on the bus."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def start_x_server():
+    """A private Xvfb on a display number it picks itself, so parallel runs never collide."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        display = pipe.readline().strip()
+    if not display:
+        server.kill()
+        raise SystemExit("FAIL: Xvfb did not start")
+    return server, f":{display}"
+
+
+def poll(describe, probe, program):
+    """Calls probe until it returns something; fails with describe() after the deadline or as
+    soon as the program has ended."""
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    while True:
+        if program.poll() is not None:
+            raise AssertionError(f"{describe()}: the program ended with exit code {program.returncode}")
+        try:
+            result = probe()
+        except Exception as error:  # the tree changes under us while windows appear
+            result = None
+            last_error = error
+        else:
+            last_error = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{describe()} (last error: {last_error})")
+        time.sleep(0.25)
+
+
+def main(executable):
+    x_server, display = start_x_server()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    program = subprocess.Popen([executable], env=env)
+    tree = None
+    failures = []
+
+    def check(condition, message):
+        if not condition:
+            failures.append(message)
+
+    def snapshot():
+        return Node(application(program.pid), None)
+
+    try:
+        # The calendar window, filled: its last day is on the bus.
+        tree = poll(lambda: "the program never showed its days on the accessibility bus",
+                    lambda: (lambda t: t if t.find("list item", "30") else None)(snapshot()), program)
+
+        days = tree.find("list", "Дни сентября 2011")
+        check(len(days) == 1, "no list named 'Дни сентября 2011'")
+        if days:
+            items = [(child.role, child.name) for child in days[0].children]
+            check(items == [("list item", str(day)) for day in range(1, 31)],
+                  f"the day list does not read 1..30: {items}")
+
+        description = [node for node in tree.walk() if DAY_ONE in (node.name, node.text)]
+        check(len(description) == 1 and description[0].showing, "day 1's recommendation is not read")
+        check(bool(description) and description[0].inside("Рекомендация на выбранный день"),
+              "the recommendation is not inside 'Рекомендация на выбранный день'")
+
+        buttons = tree.find("push button", "О программе")
+        check(len(buttons) == 1, "no push button named 'О программе'")
+        if buttons:
+            action = buttons[0].accessible.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            check("Press" in names, f"the button cannot be pressed through AT-SPI: {names}")
+            action.doAction(names.index("Press"))
+
+            def about_shown():
+                t = snapshot()
+                return t if any(w.showing for w in t.find(tree.children[0].role, "О программе")) else None
+
+            tree = poll(lambda: "pressing 'О программе' showed no About window", about_shown, program)
+            history = tree.find("text", "История версий")
+            check(len(history) == 1, "no text box named 'История версий'")
+            check(bool(history) and FIRST_RELEASE in history[0].text,
+                  "the version history's text is not read")
+            check(len(tree.find("push button", "OK")) == 1, "no OK button in the About window")
+    except AssertionError as error:
+        failures.append(str(error))
+    finally:
+        program.terminate()
+        program.wait(timeout=10)
+        x_server.terminate()
+        x_server.wait(timeout=10)
+
+    if failures:
+        if tree is not None:
+            print("\n".join(tree.dump()))
+        for failure in failures:
+            print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    print("AT-SPI reads the days, the recommendation, 'О программе' and the version history")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))

@@ -1,0 +1,26 @@
+# Sourced by the test scripts that drive outside tools. A developer's machine without a tool
+# skips the test (exit 77, CTest's SKIP_RETURN_CODE) and says what to install; CI installs every
+# tool (TEST_PACKAGES in scripts/packages.sh), so there a missing one fails the test.
+TIVERON_SKIP=77
+
+# skip_or_fail <reason>
+skip_or_fail()
+{
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: $1 (CI installs it: TEST_PACKAGES in scripts/packages.sh)" >&2
+        exit 1
+    fi
+    echo "SKIP: $1 (bash scripts/test.sh installs it)"
+    exit "$TIVERON_SKIP"
+}
+
+# require_tools <command>... — each as "command" or "command:package".
+require_tools()
+{
+    local missing=()
+    local entry
+    for entry in "$@"; do
+        command -v "${entry%%:*}" >/dev/null 2>&1 || missing+=("${entry%%:*} (package ${entry#*:})")
+    done
+    [ ${#missing[@]} -eq 0 ] || skip_or_fail "not installed: ${missing[*]}"
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# CPack makes a Debian package that apt can install and resolve: the Qt libraries the binary
+# links and Qt's Russian texts among its dependencies, the copyright file and the Debian
+# changelog in its doc folder, and the files where cmake/Install.cmake puts them under /usr.
+#   usage: check_deb.sh <cpack command> <build dir> <application id> <package version>
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
+# cpack hands the dependency search to dpkg-shlibdeps and finds the binaries with file.
+require_tools dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file
+
+cpack=$1
+build=$(realpath "$2")
+id=$3
+version=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack could not make the package" >&2
+    exit 1
+fi
+deb=$(find "$work" -maxdepth 1 -name 'tiveron_*.deb')
+[ "$(basename "$deb")" = "tiveron_${version}_$(dpkg --print-architecture).deb" ] \
+    || { echo "FAIL: expected tiveron_${version}_<arch>.deb, got: $deb" >&2; exit 1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tiveron ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+description=$(field Description)
+[ "$(wc -l <<<"$description")" -ge 2 ] || fail "no long description: $description"
+depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
+for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6uitools6 qt6-translations-l10n; do
+    grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
+done
+
+contents=$(dpkg-deb -c "$deb")
+paths=$(awk '{print $NF}' <<<"$contents")
+expected=(
+    ./usr/bin/tiveron
+    "./usr/share/applications/$id.desktop"
+    "./usr/share/metainfo/$id.metainfo.xml"
+    "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+    ./usr/share/doc/tiveron/copyright
+    ./usr/share/doc/tiveron/changelog.Debian.gz
+)
+for size in 16 32 48 64 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+for path in "${expected[@]}"; do
+    grep -qx "$path" <<<"$paths" || fail "the package lacks $path"
+done
+! awk '{print $2}' <<<"$contents" | grep -vqx 'root/root' || fail "files not owned by root: $contents"
+! grep -v '^\./usr/' <<<"$paths" | grep -vqx '\./' || fail "files outside /usr: $paths"
+
+dpkg-deb -x "$deb" "$work/root"
+doc=$work/root/usr/share/doc/tiveron
+grep -q 'MIT License' "$doc/copyright" || fail "the copyright file does not carry the licence"
+# gzip -9n: no file name or time stamp in the header (flags byte 0, time 0), as Debian asks.
+[ "$(od -An -tx1 -j3 -N5 "$doc/changelog.Debian.gz" | tr -d ' ')" = 0000000000 ] \
+    || fail "changelog.Debian.gz carries a name or time stamp"
+gzip -dc "$doc/changelog.Debian.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] \
+    || fail "the changelog's latest entry is not $version"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = tiveron ] || fail "the changelog is not tiveron's"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "$(basename "$deb"): Depends: $(field Depends)"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix puts the program, its menu entry, its AppStream metadata
+# and its icons where a freedesktop system looks for them, under one application id, and the
+# files pass the validators that software centres and distributions run.
+#   usage: check_install.sh <build dir> <application id>
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
+require_tools desktop-file-validate:desktop-file-utils appstreamcli:appstream
+
+build=$1
+id=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+desktop=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+[ -x "$prefix/bin/tiveron" ] || fail "no executable bin/tiveron"
+[ -f "$desktop" ] || fail "no share/applications/$id.desktop"
+[ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+for size in 16 32 48 64 128 256; do
+    png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+    if [ -f "$png" ]; then
+        # Width and height are the big-endian words at bytes 16 and 20 of a PNG.
+        read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+        [ "$width $height" = "$size $size" ] || fail "$png is ${width}x$height"
+    else
+        fail "no ${size}x$size icon"
+    fi
+done
+[ "$failures" -eq 0 ] || exit 1
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $id.metainfo.xml"
+! grep -n '@[A-Za-z_]*@' "$metainfo" || fail "placeholders left in $id.metainfo.xml"
+
+# The menu entry starts what was installed and shows the icon installed beside it.
+entry() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+[ "$(entry Icon)" = "$id" ] || fail "Icon=$(entry Icon), not $id"
+[ -x "$prefix/bin/$(entry Exec | cut -d' ' -f1)" ] || fail "Exec=$(entry Exec) is not an installed program"
+[ "$(entry 'Name\[ru\]')" = "Тиверон" ] || fail "Name[ru]=$(entry 'Name\[ru\]')"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+    || fail "the metadata does not launch $id.desktop"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed tree, desktop file and metadata are in order"
