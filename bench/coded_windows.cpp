@@ -1,0 +1,192 @@
+#include "coded_windows.h"
+
+#include "day_texts.h"
+#include "site_address.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+
+namespace Bench {
+
+namespace {
+
+template <class T>
+T* Named(QWidget* parent, const char* name)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void RaisedPanel(QFrame* frame)
+{
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Raised);
+}
+
+template <class TLayout>
+TLayout* TightLayout(QWidget* owner, const char* name)
+{
+    auto* layout = new TLayout(owner);
+    layout->setObjectName(QLatin1String(name));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+QLabel* Header(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = Named<QLabel>(parent, name);
+    label->setMinimumSize(0, 50);
+    label->setMaximumSize(16777215, 50);
+    label->setStyleSheet(QStringLiteral("#%1 { font: bold 16px; }").arg(QLatin1String(name)));
+    RaisedPanel(label);
+    label->setText(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
+{
+    auto form = std::make_unique<QWidget>();
+    form->setObjectName(QStringLiteral("TFrmMain"));
+    form->resize(716, 432);
+    form->setWindowTitle(QStringLiteral("Тиверон на сентябрь 2011"));
+    form->move(480, 113);
+
+    auto* splitter = Named<QSplitter>(form.get(), "Splitter1");
+    splitter->setOrientation(Qt::Horizontal);
+    splitter->setHandleWidth(5);
+    splitter->setChildrenCollapsible(false);
+    TightLayout<QHBoxLayout>(form.get(), "FormLayout")->addWidget(splitter);
+
+    auto* left = Named<QFrame>(splitter, "Panel1");
+    left->setGeometry(0, 0, 170, 432);
+    left->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    RaisedPanel(left);
+    auto* leftLayout = TightLayout<QVBoxLayout>(left, "Panel1Layout");
+    leftLayout->addWidget(Header(left, "Panel3", QStringLiteral("Сентябрь 2011")));
+    auto* listFrame = Named<QFrame>(left, "Panel5");
+    RaisedPanel(listFrame);
+    leftLayout->addWidget(listFrame);
+    auto* list = Named<QListWidget>(listFrame, "ListBoxLeft");
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSortingEnabled(false);
+    TightLayout<QVBoxLayout>(listFrame, "Panel5Layout")->addWidget(list);
+    splitter->addWidget(left);
+
+    auto* right = Named<QFrame>(splitter, "Panel2");
+    QSizePolicy rightPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    rightPolicy.setHorizontalStretch(1);
+    right->setSizePolicy(rightPolicy);
+    RaisedPanel(right);
+    auto* rightLayout = TightLayout<QVBoxLayout>(right, "Panel2Layout");
+    auto* header = Header(right, "Panel4", QStringLiteral("Описание"));
+    auto* headerLayout = TightLayout<QHBoxLayout>(header, "Panel4Layout");
+    headerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto* about = Named<QPushButton>(header, "Button1");
+    about->setMinimumSize(27, 48);
+    about->setMaximumSize(27, 48);
+    about->setText(QStringLiteral("?"));
+    about->setAutoDefault(false);
+    headerLayout->addWidget(about);
+    rightLayout->addWidget(header);
+    auto* textFrame = Named<QFrame>(right, "Panel6");
+    RaisedPanel(textFrame);
+    rightLayout->addWidget(textFrame);
+    auto* content = Named<QLabel>(textFrame, "LblContent");
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    content->setTextFormat(Qt::PlainText);
+    content->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
+    content->setWordWrap(true);
+    content->setTextInteractionFlags(Qt::NoTextInteraction);
+    TightLayout<QVBoxLayout>(textFrame, "Panel6Layout")->addWidget(content);
+    splitter->addWidget(right);
+
+    QWidget::setTabOrder(list, about);
+
+    for (int position = 0; position < TDayTexts::Count; ++position)
+        list->addItem(TDayTexts::Label(position));
+    content->setText(texts.Text(0));
+    list->clearSelection();
+    QObject::connect(list, &QListWidget::itemSelectionChanged, content, [list, content, &texts] {
+        const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+        if (!selected.isEmpty())
+            content->setText(texts.Text(selected.first().row()));
+    });
+    return form;
+}
+
+std::unique_ptr<QWidget> BuildAbout()
+{
+    auto form = std::make_unique<QWidget>();
+    form->setObjectName(QStringLiteral("TFrmAbout"));
+    form->resize(336, 240);
+    form->setWindowTitle(QStringLiteral("О программе"));
+
+    auto* ok = Named<QPushButton>(form.get(), "Button1");
+    ok->setGeometry(122, 208, 75, 25);
+    ok->setText(QStringLiteral("OK"));
+    ok->setAutoDefault(false);
+    ok->setDefault(false);
+    QObject::connect(ok, &QPushButton::clicked, form.get(), &QWidget::close);
+
+    auto* title = Named<QLabel>(form.get(), "Label1");
+    title->setGeometry(15, 8, 312, 21);
+    title->setStyleSheet(QStringLiteral("#Label1 { font: bold 15px; }"));
+    title->setText(QStringLiteral("Тиверон 2011"));
+    title->setTextFormat(Qt::PlainText);
+
+    auto* version = Named<QLabel>(form.get(), "Label2");
+    version->setGeometry(16, 32, 93, 16);
+    version->setText(QStringLiteral("1.005 (01.06.2011)"));
+    version->setTextFormat(Qt::PlainText);
+
+    auto* site = Named<QLabel>(form.get(), "Label3");
+    site->setGeometry(16, 56, 107, 16);
+    site->setCursor(Qt::PointingHandCursor);
+    site->setStyleSheet(QStringLiteral("#Label3 { color: blue; }"));
+    site->setText(SiteAddress());
+    site->setTextFormat(Qt::PlainText);
+
+    auto* history = Named<QPlainTextEdit>(form.get(), "Memo1");
+    history->setGeometry(8, 80, 320, 120);
+    history->setTabChangesFocus(true);
+    history->setLineWrapMode(QPlainTextEdit::NoWrap);
+    history->setPlainText(QStringLiteral("1.003 (16.02.2011) - Исправлены небольшие ошибки\n"
+                                         "1.002 (15.02.2011) - Исправлена ошибка с повторным \n"
+                                         "                                   выводом первого элемента\n"
+                                         "                                - Оптимизирован размер программы\n"
+                                         "1.001 (03.02.2011) - Улучшен интерфейс\n"
+                                         "1.000 (30.01.2011) - Первый публичный релиз"));
+
+    QWidget::setTabOrder(ok, history);
+
+    form->ensurePolished();
+    version->adjustSize();
+    site->adjustSize();
+    return form;
+}
+
+} // namespace
+
+TCodedWindows BuildCodedWindows()
+{
+    static TDayTexts texts;
+    texts.Fill();
+    TCodedWindows windows;
+    windows.main = BuildMain(texts);
+    windows.main->ensurePolished();
+    windows.about = BuildAbout();
+    return windows;
+}
+
+} // namespace Bench

@@ -1,0 +1,29 @@
+#include "coded_windows.h"
+#include "first_paint_probe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QWidget>
+
+// Baseline (b): the program's start-up with its windows written in code instead of read from
+// layouts. Everything else matches: the same window icon, both windows made before the calendar is
+// shown, focus on the day list.
+int main(int argc, char* argv[])
+{
+    Bench::QuitAfterFirstPaint(QStringLiteral("TFrmMain"));
+    QApplication application(argc, argv);
+
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/icons/MAINICON"));
+    const QStringList files = folder.entryList(QDir::Files);
+    for (const QString& file : files)
+        icon.addFile(folder.filePath(file));
+    QApplication::setWindowIcon(icon);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const Bench::TCodedWindows windows = Bench::BuildCodedWindows();
+    windows.main->show();
+    windows.main->findChild<QWidget*>(QStringLiteral("ListBoxLeft"))->setFocus(Qt::TabFocusReason);
+    return QApplication::exec();
+}
