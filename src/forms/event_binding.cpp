@@ -3,6 +3,7 @@
 #include "application.h"
 #include "form.h"
 #include "form_errors.h"
+#include "layout_properties.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -14,9 +15,6 @@
 namespace Forms {
 
 namespace {
-
-constexpr char OnClickProperty[] = "OnClick";
-constexpr char OnCreateProperty[] = "OnCreate";
 
 QString ClassNameOf(const TForm& form)
 {
@@ -118,23 +116,24 @@ void AssignComponents(TForm& form)
 
 void BindEvents(TForm& form)
 {
-    const QList<QWidget*> components = form.findChildren<QWidget*>();
-    for (QWidget* component : components) {
-        const QVariant handlerName = component->property(OnClickProperty);
-        if (!handlerName.isValid())
+    QList<QWidget*> components = form.findChildren<QWidget*>();
+    components.prepend(&form);
+    for (QWidget* component : std::as_const(components)) {
+        const QString handlerName = component->property(LayoutProperty::OnClick).toString();
+        if (handlerName.isEmpty())
             continue;
-        const QString boundTo = component->objectName() + QLatin1Char('.') + QLatin1String(OnClickProperty);
-        BindClick(form, *component, ResolveHandler(form, handlerName.toString(), boundTo));
+        const QString boundTo = component->objectName() + QLatin1Char('.') + QLatin1String(LayoutProperty::OnClick);
+        BindClick(form, *component, ResolveHandler(form, handlerName, boundTo));
     }
 }
 
 void RunCreateHandler(TForm& form)
 {
-    const QVariant onCreate = form.property(OnCreateProperty);
-    if (!onCreate.isValid())
+    const QString handlerName = form.property(LayoutProperty::OnCreate).toString();
+    if (handlerName.isEmpty())
         return;
     // Errors of the creation handler belong to whoever creates the form, so they pass on unchanged.
-    ResolveHandler(form, onCreate.toString(), QString::fromLatin1(OnCreateProperty)).invoke(&form, Qt::DirectConnection);
+    ResolveHandler(form, handlerName, QLatin1String(LayoutProperty::OnCreate)).invoke(&form, Qt::DirectConnection);
 }
 
 } // namespace Forms

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "event_binding.h"
 #include "form_errors.h"
+#include "layout_properties.h"
 #include "layout_reader.h"
 
 #include <QApplication>
@@ -16,18 +17,12 @@ bool RequireDerivedFormResource = false;
 
 namespace {
 
-// Where a form appears when shown; set in the layout as the form's "Position" property.
-constexpr char PositionProperty[] = "Position";
 constexpr char PositionDesigned[] = "poDesigned";
 constexpr char PositionMainFormCenter[] = "poMainFormCenter";
-// The designed place of the window's outer frame on the screen; the layout's geometry only
-// gives the client area's size.
-constexpr char LeftProperty[] = "Left";
-constexpr char TopProperty[] = "Top";
 
 QString PositionOf(const QWidget& form)
 {
-    const QVariant value = form.property(PositionProperty);
+    const QVariant value = form.property(LayoutProperty::Position);
     return value.isValid() ? value.toString() : QString::fromLatin1(PositionDesigned);
 }
 
@@ -46,8 +41,9 @@ void TForm::Load()
         throw EFormError(QStringLiteral("%1: unknown Position \"%2\" in its layout")
                              .arg(QString::fromLatin1(metaObject()->className()), position));
 
-    const QVariant left = property(LeftProperty);
-    const QVariant top = property(TopProperty);
+    // The layout's geometry gives only the client area's size; Left and Top place the frame.
+    const QVariant left = property(LayoutProperty::Left);
+    const QVariant top = property(LayoutProperty::Top);
     if (left.isValid() && top.isValid())
         move(left.toInt(), top.toInt());
 

@@ -1,6 +1,7 @@
 #include "layout_reader.h"
 
 #include "form_errors.h"
+#include "layout_properties.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,8 +12,6 @@
 namespace Forms {
 
 namespace {
-
-constexpr char AutoSizeProperty[] = "AutoSize";
 
 QString ClassNameOf(const QWidget& form)
 {
@@ -88,6 +87,25 @@ std::unique_ptr<IntoFormLoader> MakeLoader(QWidget& form)
     return loader;
 }
 
+// QUiLoader keeps a property that its widget does not have as a dynamic one, silently, so a
+// misspelt property would simply do nothing. Only the form layer's own settings may be dynamic.
+// (Layouts are left out: the loader keeps their margins as dynamic properties too.)
+QStringList UnknownProperties(QWidget& form)
+{
+    QStringList unknown;
+    QList<QWidget*> objects = form.findChildren<QWidget*>();
+    objects.prepend(&form);
+    for (const QWidget* object : std::as_const(objects)) {
+        const QList<QByteArray> names = object->dynamicPropertyNames();
+        for (const QByteArray& name : names) {
+            if (!LayoutProperty::IsKnown(name) && !name.startsWith("_q_"))
+                unknown.append(QStringLiteral("%1 has no property %2")
+                                   .arg(object->objectName(), QString::fromLatin1(name)));
+        }
+    }
+    return unknown;
+}
+
 } // namespace
 
 void ReadLayout(QWidget& form, bool required)
@@ -119,6 +137,8 @@ void ReadLayout(QWidget& form, bool required)
         warnings.append(loader->errorString());
     if (built && built != &form)
         warnings.append(QStringLiteral("the layout built a separate window"));
+    if (built)
+        warnings.append(UnknownProperties(form));
     if (!warnings.isEmpty())
         throw EFormError(QStringLiteral("%1: layout resource %2 is not valid: %3")
                              .arg(className, resourceName, warnings.join(QStringLiteral("; "))));
@@ -129,7 +149,7 @@ void ReadLayout(QWidget& form, bool required)
     // Labels marked AutoSize fit their text, whatever the font of the machine.
     const QList<QLabel*> labels = form.findChildren<QLabel*>();
     for (QLabel* label : labels) {
-        if (label->property(AutoSizeProperty).toBool())
+        if (label->property(LayoutProperty::AutoSize).toBool())
             label->adjustSize();
     }
 }

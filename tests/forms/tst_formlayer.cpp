@@ -409,12 +409,6 @@ void TestFormLayer::brokenLayoutFailsCreation()
     } catch (const Forms::EFormError& error) {
         message = QString::fromUtf8(error.what());
     }
-    // Known faults of the form layer; once they are fixed these rows pass and QEXPECT_FAIL reports
-    // XPASS, which fails the run until these lines go.
-    QEXPECT_FAIL("unknown property",
-                 "QUiLoader keeps a property the class lacks as a dynamic one, without a warning",
-                 Abort);
-    QEXPECT_FAIL("OnClick on the form itself", "BindEvents only looks at the form's children", Abort);
     QVERIFY2(!created, "the form was created from a broken layout");
     QVERIFY2(message.contains(className), qPrintable(message));
     for (const QString& word : problem)
