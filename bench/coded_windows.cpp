@@ -77,6 +77,7 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
     RaisedPanel(listFrame);
     leftLayout->addWidget(listFrame);
     auto* list = Named<QListWidget>(listFrame, "ListBoxLeft");
+    list->setAccessibleName(QStringLiteral("Дни сентября 2011"));
     list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
@@ -93,6 +94,7 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
     auto* headerLayout = TightLayout<QHBoxLayout>(header, "Panel4Layout");
     headerLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto* about = Named<QPushButton>(header, "Button1");
+    about->setAccessibleName(QStringLiteral("О программе"));
     about->setMinimumSize(27, 48);
     about->setMaximumSize(27, 48);
     about->setText(QStringLiteral("?"));
@@ -100,6 +102,7 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
     headerLayout->addWidget(about);
     rightLayout->addWidget(header);
     auto* textFrame = Named<QFrame>(right, "Panel6");
+    textFrame->setAccessibleName(QStringLiteral("Рекомендация на выбранный день"));
     RaisedPanel(textFrame);
     rightLayout->addWidget(textFrame);
     auto* content = Named<QLabel>(textFrame, "LblContent");
@@ -158,6 +161,7 @@ std::unique_ptr<QWidget> BuildAbout()
     site->setTextFormat(Qt::PlainText);
 
     auto* history = Named<QPlainTextEdit>(form.get(), "Memo1");
+    history->setAccessibleName(QStringLiteral("История версий"));
     history->setGeometry(8, 80, 320, 120);
     history->setTabChangesFocus(true);
     history->setLineWrapMode(QPlainTextEdit::NoWrap);

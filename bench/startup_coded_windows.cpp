@@ -1,14 +1,16 @@
 #include "coded_windows.h"
 #include "first_paint_probe.h"
 
+#include "desktop_integration.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QWidget>
 
 // Baseline (b): the program's start-up with its windows written in code instead of read from
-// layouts. Everything else matches: the same window icon, both windows made before the calendar is
-// shown, focus on the day list.
+// layouts. Everything else matches: the same window icon and desktop integration, both windows
+// made before the calendar is shown, focus on the day list.
 int main(int argc, char* argv[])
 {
     Bench::QuitAfterFirstPaint(QStringLiteral("TFrmMain"));
@@ -21,6 +23,7 @@ int main(int argc, char* argv[])
         icon.addFile(folder.filePath(file));
     QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);
+    IntegrateWithDesktop();
 
     const Bench::TCodedWindows windows = Bench::BuildCodedWindows();
     windows.main->show();
