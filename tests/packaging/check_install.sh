@@ -43,6 +43,8 @@ entry() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
 [ "$(entry Icon)" = "$id" ] || fail "Icon=$(entry Icon), not $id"
 [ -x "$prefix/bin/$(entry Exec | cut -d' ' -f1)" ] || fail "Exec=$(entry Exec) is not an installed program"
 [ "$(entry 'Name\[ru\]')" = "Тиверон" ] || fail "Name[ru]=$(entry 'Name\[ru\]')"
+# On X11, docks find the entry of a window by its class, which Qt takes from the executable's name.
+[ "$(entry StartupWMClass)" = "$(entry Exec | cut -d' ' -f1)" ] || fail "StartupWMClass=$(entry StartupWMClass)"
 grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "the metadata does not launch $id.desktop"
