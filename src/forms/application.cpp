@@ -1,8 +1,8 @@
 #include "application.h"
 
+#include "main_icon.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -18,17 +18,6 @@ namespace {
 int g_argc = 1;
 char g_programName[] = "tiveron";
 char* g_argv[] = {g_programName, nullptr};
-
-// The program's icon, one image per size, from the resource folder MAINICON.
-QIcon MainIcon()
-{
-    QIcon icon;
-    const QDir folder(QStringLiteral(":/icons/MAINICON"));
-    const QStringList files = folder.entryList(QDir::Files);
-    for (const QString& file : files)
-        icon.addFile(folder.filePath(file));
-    return icon;
-}
 
 // Without a usable display the toolkit ends the process with abort() and a core dump, for what
 // is a problem of the user's session, not a crash: while it starts, such an end is reported
@@ -89,7 +78,9 @@ void TApplication::Initialize()
         StartupFailureAsExit failureAsExit;
         m_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
     }
-    QApplication::setWindowIcon(MainIcon());
+    // The program's icon: one image per size and a scalable drawing, in the resource folder
+    // MAINICON.
+    QApplication::setWindowIcon(LoadMainIcon(QStringLiteral(":/icons/MAINICON")));
     // Only the main form's closing ends the program, not the last visible window's.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -1,0 +1,185 @@
+// The program's icon at every size a desktop asks for: its own images where it has one, the
+// scalable drawing for the sizes in between (title bars and taskbars at 125 %, 150 %, 200 %),
+// and never a blurred enlargement.
+
+#include "application.h"
+#include "main_icon.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QTest>
+
+namespace {
+
+const QString Folder = QStringLiteral(":/icons/MAINICON");
+const QString Drawing = QStringLiteral(":/icons/MAINICON/scalable.svg");
+
+bool OnCi()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+QImage Comparable(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage OwnImage(int side)
+{
+    return Comparable(QImage(QStringLiteral(":/icons/MAINICON/%1.png").arg(side)));
+}
+
+QImage DrawnAt(const QSize& size)
+{
+    QImageReader reader(Drawing);
+    reader.setScaledSize(size);
+    return Comparable(reader.read());
+}
+
+// Largest difference of any channel of any pixel; painting and premultiplying round by one.
+int Difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, qAbs(qAlpha(p) - qAlpha(q)), qAbs(qRed(p) - qRed(q)),
+                              qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+QList<int> Sides(const QList<QSize>& sizes)
+{
+    QList<int> sides;
+    for (const QSize& size : sizes)
+        sides.append(size.width() == size.height() ? size.width() : -1);
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+const QList<int> ImageSides{16, 32, 48, 64, 128, 256};
+
+} // namespace
+
+class TestMainIcon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QImageReader(Drawing).canRead()) {
+            const QString reason = QStringLiteral("Qt cannot read SVG here (package libqt6svg6)");
+            if (OnCi())
+                QFAIL(qPrintable(reason));
+            QSKIP(qPrintable(reason));
+        }
+    }
+
+    // X11 window managers get the icon as the list of its own sizes.
+    void listsItsOwnImages()
+    {
+        QCOMPARE(Sides(Forms::LoadMainIcon(Folder).availableSizes()), ImageSides);
+        QCOMPARE(Sides(Forms::LoadMainIcon(Folder, Forms::TScalableSource::Ignore).availableSizes()), ImageSides);
+    }
+
+    void showsItsOwnImagesUntouched_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<qreal>("ratio");
+        for (const int side : ImageSides)
+            QTest::addRow("%d", side) << side << 1.0;
+        QTest::addRow("16 at 200 %%") << 16 << 2.0;
+        QTest::addRow("32 at 200 %%") << 32 << 2.0;
+        QTest::addRow("128 at 200 %%") << 128 << 2.0;
+        QTest::addRow("32 at 150 %%") << 32 << 1.5;
+    }
+
+    void showsItsOwnImagesUntouched()
+    {
+        QFETCH(int, side);
+        QFETCH(qreal, ratio);
+        const QPixmap shown = Forms::LoadMainIcon(Folder).pixmap(QSize(side, side), ratio);
+        QCOMPARE(Difference(Comparable(shown.toImage()), OwnImage(qRound(side * ratio))), 0);
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(side, side));
+    }
+
+    void drawsSizesInBetween_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addRow("20") << 20 << 1.0;
+        QTest::addRow("24") << 24 << 1.0;
+        QTest::addRow("16 at 125 %%") << 16 << 1.25;
+        QTest::addRow("16 at 150 %%") << 16 << 1.5;
+        QTest::addRow("32 at 125 %%") << 32 << 1.25;
+        QTest::addRow("24 at 175 %%") << 24 << 1.75;
+        QTest::addRow("96") << 96 << 1.0;
+        QTest::addRow("256 at 200 %%") << 256 << 2.0;
+    }
+
+    void drawsSizesInBetween()
+    {
+        QFETCH(int, side);
+        QFETCH(qreal, ratio);
+        const QSize physical = QSize(side, side) * ratio;
+        const QImage shown = Comparable(Forms::LoadMainIcon(Folder).pixmap(QSize(side, side), ratio).toImage());
+        QCOMPARE(shown.size(), physical);
+        QVERIFY2(Difference(shown, DrawnAt(physical)) <= 1, "not drawn from the scalable drawing");
+    }
+
+    // Without Qt's SVG plugin: the next larger image, scaled down; nothing is ever enlarged.
+    void withoutDrawingScalesDownOnly_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("shownSide");
+        QTest::addRow("20 from 32") << 20 << 32 << 20;
+        QTest::addRow("24 from 32") << 24 << 32 << 24;
+        QTest::addRow("40 from 48") << 40 << 48 << 40;
+        QTest::addRow("96 from 128") << 96 << 128 << 96;
+        QTest::addRow("512 stays 256") << 512 << 256 << 256;
+    }
+
+    void withoutDrawingScalesDownOnly()
+    {
+        QFETCH(int, side);
+        QFETCH(int, source);
+        QFETCH(int, shownSide);
+        const QIcon icon = Forms::LoadMainIcon(Folder, Forms::TScalableSource::Ignore);
+        QCOMPARE(icon.actualSize(QSize(side, side)), QSize(shownSide, shownSide));
+        const QImage shown = Comparable(icon.pixmap(QSize(side, side), 1.0).toImage());
+        const QImage expected = Comparable(QPixmap(QStringLiteral(":/icons/MAINICON/%1.png").arg(source))
+                                               .scaled(shownSide, shownSide, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation)
+                                               .toImage());
+        QVERIFY(Difference(shown, expected) <= 1);
+    }
+
+    void disabledLooksDisabled()
+    {
+        const QIcon icon = Forms::LoadMainIcon(Folder);
+        const QImage normal = Comparable(icon.pixmap(QSize(32, 32), 1.0).toImage());
+        const QImage disabled = Comparable(icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage());
+        QCOMPARE(disabled.size(), normal.size());
+        QVERIFY(Difference(disabled, normal) > 16);
+    }
+
+    // The start-up gives every window this icon.
+    void applicationIconIsTheMainIcon()
+    {
+        Forms::TApplication application;
+        application.Initialize();
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(Sides(icon.availableSizes()), ImageSides);
+        QVERIFY(Difference(Comparable(icon.pixmap(QSize(24, 24), 1.0).toImage()), DrawnAt(QSize(24, 24))) <= 1);
+    }
+};
+
+QTEST_MAIN(TestMainIcon)
+#include "tst_mainicon.moc"
