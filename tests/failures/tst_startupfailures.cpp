@@ -1,0 +1,80 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The program's own start-up with a broken window layout (see CMakeLists.txt beside this file)
+// says exactly what is wrong on stderr and exits with 1: no crash, no core dump, no sanitizer
+// report, no window left behind.
+class TestStartupFailures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shouldReportTheBrokenLayoutAndExitWithOne_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("exact");
+
+        const QString notFound = QStringLiteral("Form resource %1 not found. For resourceless forms CreateNew "
+                                                "constructor must be used. See the global variable "
+                                                "RequireDerivedFormResource.");
+        QTest::newRow("calendar layout missing")
+            << QStringLiteral(TIVERON_WITHOUT_MAIN_LAYOUT) << notFound.arg(QLatin1String("TFRMMAIN")) << true;
+        // The calendar window exists by then and must go cleanly with the application object.
+        QTest::newRow("About layout missing")
+            << QStringLiteral(TIVERON_WITHOUT_ABOUT_LAYOUT) << notFound.arg(QLatin1String("TFRMABOUT")) << true;
+        QTest::newRow("calendar layout cut short")
+            << QStringLiteral(TIVERON_MAIN_LAYOUT_CUT_SHORT)
+            << QStringLiteral("TFrmMain: layout resource TFRMMAIN is not valid: ") << false;
+        QTest::newRow("calendar names an unknown creation handler")
+            << QStringLiteral(TIVERON_MAIN_UNKNOWN_CREATE_HANDLER)
+            << QStringLiteral("TFrmMain: handler FormCreated named by OnCreate does not exist") << true;
+        QTest::newRow("About names an unknown click handler")
+            << QStringLiteral(TIVERON_ABOUT_UNKNOWN_CLICK_HANDLER)
+            << QStringLiteral("TFrmAbout: handler OkClick named by Button1.OnClick does not exist") << true;
+    }
+
+    void shouldReportTheBrokenLayoutAndExitWithOne()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, expected);
+        QFETCH(bool, exact);
+
+        // A private runtime folder keeps the toolkit from warning about a missing one, so stderr
+        // holds the program's own words only.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+        QVERIFY2(process.waitForFinished(60000), "the program did not end by itself");
+
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by a signal: %1").arg(errors)));
+        QVERIFY2(process.exitCode() == 1, qPrintable(QStringLiteral("exit code %1: %2").arg(process.exitCode()).arg(errors)));
+        QCOMPARE(output, QString());
+
+        // One line, the error itself; anything more (a sanitizer's report, a toolkit warning)
+        // fails here.
+        const QString prefix = QStringLiteral("tiveron: ");
+        QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
+        const QString line = errors.chopped(1);
+        if (exact) {
+            QCOMPARE(line, prefix + expected);
+        } else {
+            QVERIFY2(line.startsWith(prefix + expected), qPrintable(line));
+            QVERIFY2(line.size() > prefix.size() + expected.size(), "no reason given");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupFailures)
+#include "tst_startupfailures.moc"
