@@ -2,10 +2,9 @@
 #include "first_paint_probe.h"
 
 #include "desktop_integration.h"
+#include "main_icon.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
 #include <QWidget>
 
 // Baseline (b): the program's start-up with its windows written in code instead of read from
@@ -16,12 +15,7 @@ int main(int argc, char* argv[])
     Bench::QuitAfterFirstPaint(QStringLiteral("TFrmMain"));
     QApplication application(argc, argv);
 
-    QIcon icon;
-    const QDir folder(QStringLiteral(":/icons/MAINICON"));
-    const QStringList files = folder.entryList(QDir::Files);
-    for (const QString& file : files)
-        icon.addFile(folder.filePath(file));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(Forms::LoadMainIcon(QStringLiteral(":/icons/MAINICON")));
     QApplication::setQuitOnLastWindowClosed(false);
     IntegrateWithDesktop();
 

@@ -6,6 +6,8 @@
 #include "machine_note.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,17 +42,19 @@ long long MonotonicNs()
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-std::string ReadAll(int fd)
+// Reads until the writer closes its end; false if that takes longer than timeoutMs.
+bool ReadAll(int fd, std::string& text, int timeoutMs = -1)
 {
-    std::string text;
     char buffer[4096];
     for (;;) {
+        pollfd ready {fd, POLLIN, 0};
+        if (poll(&ready, 1, timeoutMs) <= 0)
+            return false;
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0)
-            break;
+            return true;
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    return text;
 }
 
 // One start of one variant; false (with the child's output shown) when it did not report a paint.
@@ -81,7 +85,10 @@ bool RunOnce(Variant& variant)
         close(errors);
         return false;
     }
-    const std::string output = ReadAll(out[0]);
+    // A start-up that never paints would hang the whole run.
+    std::string output;
+    if (!ReadAll(out[0], output, 30'000))
+        kill(child, SIGKILL);
     close(out[0]);
     int status = 0;
     rusage usage {};
@@ -93,8 +100,10 @@ bool RunOnce(Variant& variant)
     const bool reported = line && std::sscanf(line, "first_paint_ns=%lld main_ns=%lld", &paintNs, &mainNs) == 2;
     if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         lseek(errors, 0, SEEK_SET);
+        std::string messages;
+        ReadAll(errors, messages);
         std::fprintf(stderr, "%s did not paint and exit cleanly (status %d)\n%s%s", variant.path, status,
-                     output.c_str(), ReadAll(errors).c_str());
+                     output.c_str(), messages.c_str());
         close(errors);
         return false;
     }
