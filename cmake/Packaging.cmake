@@ -45,8 +45,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${SiteAddress}")
 # program reads at start-up, which no tool can find in the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# Qt's SVG plugin draws the window icon sharp at sizes between its images; without it those
-# sizes are scaled from the images.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")
 
 include(CPack)

@@ -4,7 +4,7 @@ BUILD_PACKAGES=(
     qt6-base-dev qt6-tools-dev libqt6opengl6-dev
 )
 RUN_PACKAGES=(
-    fonts-dejavu-core qt6-translations-l10n libqt6svg6
+    fonts-dejavu-core qt6-translations-l10n
 )
 TEST_PACKAGES=(
     xvfb xauth python3-xlib

@@ -1,23 +1,16 @@
-// The program's icon at every size a desktop asks for: its own images where it has one, the
-// scalable drawing for the sizes in between (title bars and taskbars at 125 %, 150 %, 200 %),
-// and never a blurred enlargement.
+// The program's icon at every size a desktop asks for: its own images where it has one, a
+// smaller copy of the next larger image for the sizes in between (title bars and taskbars at
+// 125 %, 150 %), and never a blurred enlargement.
 
 #include "application.h"
 #include "main_icon.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QTest>
 
 namespace {
 
 const QString Folder = QStringLiteral(":/icons/MAINICON");
-const QString Drawing = QStringLiteral(":/icons/MAINICON/scalable.svg");
-
-bool OnCi()
-{
-    return qEnvironmentVariable("CI") == QLatin1String("true");
-}
 
 QImage Comparable(const QImage& image)
 {
@@ -27,13 +20,6 @@ QImage Comparable(const QImage& image)
 QImage OwnImage(int side)
 {
     return Comparable(QImage(QStringLiteral(":/icons/MAINICON/%1.png").arg(side)));
-}
-
-QImage DrawnAt(const QSize& size)
-{
-    QImageReader reader(Drawing);
-    reader.setScaledSize(size);
-    return Comparable(reader.read());
 }
 
 // Largest difference of any channel of any pixel; painting and premultiplying round by one.
@@ -71,21 +57,10 @@ class TestMainIcon : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!QImageReader(Drawing).canRead()) {
-            const QString reason = QStringLiteral("Qt cannot read SVG here (package libqt6svg6)");
-            if (OnCi())
-                QFAIL(qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
-    }
-
     // X11 window managers get the icon as the list of its own sizes.
     void listsItsOwnImages()
     {
         QCOMPARE(Sides(Forms::LoadMainIcon(Folder).availableSizes()), ImageSides);
-        QCOMPARE(Sides(Forms::LoadMainIcon(Folder, Forms::TScalableSource::Ignore).availableSizes()), ImageSides);
     }
 
     void showsItsOwnImagesUntouched_data()
@@ -109,32 +84,8 @@ private Q_SLOTS:
         QCOMPARE(shown.deviceIndependentSize(), QSizeF(side, side));
     }
 
-    void drawsSizesInBetween_data()
-    {
-        QTest::addColumn<int>("side");
-        QTest::addColumn<qreal>("ratio");
-        QTest::addRow("20") << 20 << 1.0;
-        QTest::addRow("24") << 24 << 1.0;
-        QTest::addRow("16 at 125 %%") << 16 << 1.25;
-        QTest::addRow("16 at 150 %%") << 16 << 1.5;
-        QTest::addRow("32 at 125 %%") << 32 << 1.25;
-        QTest::addRow("24 at 175 %%") << 24 << 1.75;
-        QTest::addRow("96") << 96 << 1.0;
-        QTest::addRow("256 at 200 %%") << 256 << 2.0;
-    }
-
-    void drawsSizesInBetween()
-    {
-        QFETCH(int, side);
-        QFETCH(qreal, ratio);
-        const QSize physical = QSize(side, side) * ratio;
-        const QImage shown = Comparable(Forms::LoadMainIcon(Folder).pixmap(QSize(side, side), ratio).toImage());
-        QCOMPARE(shown.size(), physical);
-        QVERIFY2(Difference(shown, DrawnAt(physical)) <= 1, "not drawn from the scalable drawing");
-    }
-
-    // Without Qt's SVG plugin: the next larger image, scaled down; nothing is ever enlarged.
-    void withoutDrawingScalesDownOnly_data()
+    // Sizes in between come from the next larger image, scaled down; nothing is ever enlarged.
+    void scalesDownOnly_data()
     {
         QTest::addColumn<int>("side");
         QTest::addColumn<int>("source");
@@ -146,12 +97,12 @@ private Q_SLOTS:
         QTest::addRow("512 stays 256") << 512 << 256 << 256;
     }
 
-    void withoutDrawingScalesDownOnly()
+    void scalesDownOnly()
     {
         QFETCH(int, side);
         QFETCH(int, source);
         QFETCH(int, shownSide);
-        const QIcon icon = Forms::LoadMainIcon(Folder, Forms::TScalableSource::Ignore);
+        const QIcon icon = Forms::LoadMainIcon(Folder);
         QCOMPARE(icon.actualSize(QSize(side, side)), QSize(shownSide, shownSide));
         const QImage shown = Comparable(icon.pixmap(QSize(side, side), 1.0).toImage());
         const QImage expected = Comparable(QPixmap(QStringLiteral(":/icons/MAINICON/%1.png").arg(source))
@@ -177,7 +128,7 @@ private Q_SLOTS:
         application.Initialize();
         const QIcon icon = QApplication::windowIcon();
         QCOMPARE(Sides(icon.availableSizes()), ImageSides);
-        QVERIFY(Difference(Comparable(icon.pixmap(QSize(24, 24), 1.0).toImage()), DrawnAt(QSize(24, 24))) <= 1);
+        QCOMPARE(Difference(Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage()), OwnImage(48)), 0);
     }
 };
 

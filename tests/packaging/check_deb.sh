@@ -38,9 +38,6 @@ for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6uitools6 qt6-tr
     grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 
-grep -qx libqt6svg6 <<<"$(field Recommends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')" \
-    || fail "Recommends lacks libqt6svg6: $(field Recommends)"
-
 contents=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $NF}' <<<"$contents")
 expected=(
