@@ -1,6 +1,6 @@
 // Baseline (b) is only a fair yardstick while it builds what the layouts build. This compares the
-// two widget trees property by property and the windows pixel by pixel, and lists every
-// difference; bench/run.sh runs it before timing anything.
+// two widget trees property by property, the windows pixel by pixel and the icon folders file by
+// file, and lists every difference; bench/run.sh runs it before timing anything.
 
 #include "coded_windows.h"
 
@@ -9,6 +9,8 @@
 #include "frm_main.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLayout>
 #include <QMetaProperty>
@@ -111,6 +113,27 @@ void CompareFocusChains(const QWidget& program, const QWidget& coded, const QStr
                           .arg(expected.join(QLatin1Char(',')), actual.join(QLatin1Char(','))));
 }
 
+// Baseline (b) carries its own copy of the program's icon folder.
+void CompareFolders(const QString& program, const QString& coded)
+{
+    const QDir programFolder(program);
+    const QDir codedFolder(coded);
+    const QStringList programFiles = programFolder.entryList(QDir::Files);
+    const QStringList codedFiles = codedFolder.entryList(QDir::Files);
+    if (programFiles != codedFiles) {
+        Report(program, QStringLiteral("holds %1 in the program, %2 in code")
+                            .arg(programFiles.join(QLatin1Char(',')), codedFiles.join(QLatin1Char(','))));
+        return;
+    }
+    for (const QString& name : programFiles) {
+        QFile expected(programFolder.filePath(name));
+        QFile actual(codedFolder.filePath(name));
+        if (!expected.open(QIODevice::ReadOnly) || !actual.open(QIODevice::ReadOnly)
+            || expected.readAll() != actual.readAll())
+            Report(programFolder.filePath(name), QStringLiteral("differs from the copy in code"));
+    }
+}
+
 void ComparePixels(QWidget& program, QWidget& coded, const QString& where)
 {
     const QImage expected = program.grab().toImage();
@@ -135,7 +158,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<TFrmAbout> about = Forms::CreateForm<TFrmAbout>();
     const Bench::TCodedWindows coded = Bench::BuildCodedWindows();
 
-    std::printf("Baseline (b) against the program's layouts:\n");
+    std::printf("Baseline (b) against the program:\n");
     CompareTrees(*main, *coded.main, QStringLiteral("TFrmMain"));
     CompareTrees(*about, *coded.about, QStringLiteral("TFrmAbout"));
     CompareFocusChains(*main, *coded.main, QStringLiteral("TFrmMain"));
@@ -145,6 +168,7 @@ int main(int argc, char* argv[])
     ComparePixels(*main, *coded.main, QStringLiteral("TFrmMain"));
     CompareTrees(*main, *coded.main, QStringLiteral("TFrmMain (shown)"));
     ComparePixels(*about, *coded.about, QStringLiteral("TFrmAbout"));
+    CompareFolders(QStringLiteral(":/icons/MAINICON"), QStringLiteral(":/baseline/icons/MAINICON"));
     if (g_differences == 0)
         std::printf("  the same widgets, properties and pixels\n");
     return g_differences == 0 ? 0 : 1;
