@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "form_accessibility.h"
+
 #include "main_icon.h"
 
 #include <QApplication>
@@ -81,6 +83,7 @@ void TApplication::Initialize()
     // The program's icon: one image per size and a scalable drawing, in the resource folder
     // MAINICON.
     QApplication::setWindowIcon(LoadMainIcon(QStringLiteral(":/icons/MAINICON")));
+    InstallFormAccessibility();
     // Only the main form's closing ends the program, not the last visible window's.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -120,6 +120,9 @@ def main(executable):
         tree = poll(lambda: "the program never showed its days on the accessibility bus",
                     lambda: (lambda t: t if t.find("list item", "30") else None)(snapshot()), program)
 
+        windows = [(child.role, child.name) for child in tree.children]
+        check(("frame", "Тиверон на сентябрь 2011") in windows, f"the calendar is not read as a window: {windows}")
+
         days = tree.find("list", "Дни сентября 2011")
         check(len(days) == 1, "no list named 'Дни сентября 2011'")
         if days:
@@ -145,6 +148,7 @@ def main(executable):
                 return t if any(w.showing for w in t.find(tree.children[0].role, "О программе")) else None
 
             tree = poll(lambda: "pressing 'О программе' showed no About window", about_shown, program)
+            check(len(tree.find("frame", "О программе")) == 1, "the About window is not read as a window")
             history = tree.find("text", "История версий")
             check(len(history) == 1, "no text box named 'История версий'")
             check(bool(history) and FIRST_RELEASE in history[0].text,
