@@ -2,7 +2,7 @@
 # Builds the program and its benchmarks in a Release configuration of their own (build/bench) and
 # runs them: start-up and peak memory against the two baselines, then the response to clicks, and,
 # where valgrind is installed, the instructions each start-up executes (a count no other load on
-# the machine can change). ROUNDS=<n> changes the number of start-up rounds (40).
+# the machine can change). ROUNDS=<n> changes the number of start-up rounds (60).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -30,7 +30,7 @@ if ! "$build/bench/bench_baseline_check" 2>/dev/null; then
     echo "The figures against (b) below do not compare like with like." >&2
 fi
 echo
-"${shield[@]}" "$build/bench/bench_startup" --rounds "${ROUNDS:-40}"
+"${shield[@]}" "$build/bench/bench_startup" --rounds "${ROUNDS:-60}"
 echo
 "${shield[@]}" "$build/bench/bench_response" --rounds 50 2>/dev/null
 
