@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeySequence>
-#include <QScopeGuard>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -487,6 +487,14 @@ private:
         QCOMPARE(FrmMain->LblContent->text(), m_expected.Text(m_lastSelected < 0 ? 0 : m_lastSelected));
         if (m_predictedFocus)
             QCOMPARE(QApplication::focusWidget(), m_predictedFocus);
+
+        // However dragged and resized, neither column disappears and "?" stays in the window.
+        const QList<int> columns = FrmMain->Splitter1->sizes();
+        QCOMPARE(columns.size(), 2);
+        QVERIFY2(columns.at(0) > 0 && columns.at(1) > 0, qPrintable(QStringLiteral("columns %1 and %2").arg(columns.at(0)).arg(columns.at(1))));
+        const QRect help(FrmMain->Button1->mapTo(FrmMain, QPoint()), FrmMain->Button1->size());
+        QVERIFY(FrmMain->Button1->isVisible());
+        QVERIFY2(FrmMain->rect().contains(help), qPrintable(QStringLiteral("\"?\" at %1,%2 in %3x%4").arg(help.x()).arg(help.y()).arg(FrmMain->width()).arg(FrmMain->height())));
 
         // One About window, the one created at start-up; the calendar is blocked exactly while
         // it shows.
