@@ -84,6 +84,8 @@ struct Samples
 
     double Percentile(double share) const
     {
+        if (ms.empty())
+            return 0;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         const auto rank = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
