@@ -2,7 +2,9 @@
 #include "frm_about.h"
 #include "frm_main.h"
 #include "program.h"
+#include "program_windows.h"
 #include "site_address.h"
+#include "url_recorder.h"
 
 #include <QDesktopServices>
 #include <QSignalSpy>
@@ -13,16 +15,6 @@
 #include <functional>
 #include <memory>
 
-// Records what the program asks the desktop to open, instead of starting a browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> requests;
-public Q_SLOTS:
-    void open(const QUrl& url) { requests << url; }
-};
-
 // The About window as the user meets it: opened from the calendar's "?", modal, closed by
 // "OK" or its close box, and the same window every time.
 class TestFrmAbout : public QObject
@@ -32,11 +24,7 @@ class TestFrmAbout : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_application = std::make_unique<Forms::TApplication>();
-        m_application->Initialize();
-        m_application->CreateForm(FrmMain);
-        m_application->CreateForm(FrmAbout);
-        FrmMain->show();
+        m_application = CreateProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
     }
 

@@ -1,7 +1,9 @@
 #include "application.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "program_windows.h"
 #include "site_address.h"
+#include "url_recorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -15,16 +17,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-
-// Records what the program asks the desktop to open, instead of starting a browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> requests;
-public Q_SLOTS:
-    void open(const QUrl& url) { requests << url; }
-};
 
 // A long session of random mouse and keyboard actions on the windows the program's own start-up
 // creates, checking after every single action that nothing has got out of step.
@@ -50,13 +42,8 @@ private Q_SLOTS:
         m_random.seed(m_seed);
         m_expected.Fill();
 
-        m_application = std::make_unique<Forms::TApplication>();
-        Forms::RequireDerivedFormResource = true;
-        m_application->Initialize();
-        m_application->CreateForm(FrmMain);
-        m_application->CreateForm(FrmAbout);
+        m_application = CreateProgramWindows();
         m_about = FrmAbout;
-        FrmMain->show();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
 

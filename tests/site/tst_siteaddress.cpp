@@ -1,22 +1,13 @@
 #include "form.h"
 #include "frm_about.h"
 #include "site_address.h"
+#include "url_recorder.h"
 
 #include <QDesktopServices>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
-
-// Records every request to the desktop, whatever its scheme, instead of opening anything.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> requests;
-public Q_SLOTS:
-    void open(const QUrl& url) { requests << url; }
-};
 
 // The program's one call to the outside: the address in the About window opens http:// and the
 // configured host, and nothing else can ever reach the desktop through it.

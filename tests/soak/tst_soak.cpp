@@ -1,6 +1,7 @@
 #include "application.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "program_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,12 +42,7 @@ private Q_SLOTS:
             QSKIP("no /proc/self/statm to read the resident size from");
 
         m_expected.Fill();
-        m_application = std::make_unique<Forms::TApplication>();
-        Forms::RequireDerivedFormResource = true;
-        m_application->Initialize();
-        m_application->CreateForm(FrmMain);
-        m_application->CreateForm(FrmAbout);
-        FrmMain->show();
+        m_application = CreateProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->ListBoxLeft));
     }
