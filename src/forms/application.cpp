@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include "form_accessibility.h"
-
 #include "main_icon.h"
 
 #include <QApplication>
@@ -80,8 +79,7 @@ void TApplication::Initialize()
         StartupFailureAsExit failureAsExit;
         m_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
     }
-    // The program's icon: one image per size and a scalable drawing, in the resource folder
-    // MAINICON.
+    // The program's icon: one image per size, in the resource folder MAINICON.
     QApplication::setWindowIcon(LoadMainIcon(QStringLiteral(":/icons/MAINICON")));
     InstallFormAccessibility();
     // Only the main form's closing ends the program, not the last visible window's.
