@@ -1,5 +1,7 @@
 #include "desktop_integration.h"
 
+#include "build_info.h"
+
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -26,6 +28,6 @@ void LoadQtRussianTexts()
 
 void IntegrateWithDesktop()
 {
-    QGuiApplication::setDesktopFileName(QLatin1String(DesktopAppId));
+    QGuiApplication::setDesktopFileName(QLatin1String(BuildInfo::AppId));
     LoadQtRussianTexts();
 }

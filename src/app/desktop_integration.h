@@ -1,9 +1,5 @@
 #pragma once
 
-// The application id: the base name of the installed desktop file, metadata and icon
-// (share/linux, share/icons).
-inline constexpr char DesktopAppId[] = "org.example.Tiveron";
-
 // Fits the running program into the user's desktop; called once the application object exists
 // and before any window is created:
 // - names the menu entry it was installed with, so docks, task switchers and Wayland

@@ -24,3 +24,24 @@ require_tools()
     done
     [ ${#missing[@]} -eq 0 ] || skip_or_fail "not installed: ${missing[*]}"
 }
+
+# begin_checks — for scripts that check many things and report every failure, not just the first:
+# makes a scratch folder $work (removed on exit) and fail <message>, which records a failure;
+# end_checks then exits 1 if any was recorded.
+begin_checks()
+{
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    failures=0
+}
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+end_checks()
+{
+    [ "$failures" -eq 0 ] || exit 1
+}

@@ -2,7 +2,7 @@
 # CPack makes a Debian package that apt can install and resolve: the Qt libraries the binary
 # links and Qt's Russian texts among its dependencies, the copyright file and the Debian
 # changelog in its doc folder, and the files where cmake/Install.cmake puts them under /usr.
-#   usage: check_deb.sh <cpack command> <build dir> <application id> <package version>
+#   usage: check_deb.sh <cpack command> <build dir> <application id> <package version> <icon size>...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
 # cpack hands the dependency search to dpkg-shlibdeps and finds the binaries with file.
@@ -12,10 +12,9 @@ cpack=$1
 build=$(realpath "$2")
 id=$3
 version=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+shift 4
+icon_sizes=("$@")
+begin_checks
 
 if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
@@ -48,7 +47,7 @@ expected=(
     ./usr/share/doc/tiveron/copyright
     ./usr/share/doc/tiveron/changelog.Debian.gz
 )
-for size in 16 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 for path in "${expected[@]}"; do
@@ -68,5 +67,5 @@ gzip -dc "$doc/changelog.Debian.gz" >"$work/changelog"
     || fail "the changelog's latest entry is not $version"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = tiveron ] || fail "the changelog is not tiveron's"
 
-[ "$failures" -eq 0 ] || exit 1
+end_checks
 echo "$(basename "$deb"): Depends: $(field Depends)"

@@ -2,17 +2,17 @@
 # `cmake --install` into a fresh prefix puts the program, its menu entry, its AppStream metadata
 # and its icons where a freedesktop system looks for them, under one application id, and the
 # files pass the validators that software centres and distributions run.
-#   usage: check_install.sh <build dir> <application id>
+#   usage: check_install.sh <build dir> <application id> <icon size>...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
 require_tools desktop-file-validate:desktop-file-utils appstreamcli:appstream
 
 build=$1
 id=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+shift 2
+icon_sizes=("$@")
+begin_checks
+prefix=$work
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -22,7 +22,7 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no share/applications/$id.desktop"
 [ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
-for size in 16 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
     if [ -f "$png" ]; then
         # Width and height are the big-endian words at bytes 16 and 20 of a PNG.
@@ -32,7 +32,7 @@ for size in 16 32 48 64 128 256; do
         fail "no ${size}x$size icon"
     fi
 done
-[ "$failures" -eq 0 ] || exit 1
+end_checks
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $id.metainfo.xml"
@@ -49,5 +49,5 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "the metadata does not launch $id.desktop"
 
-[ "$failures" -eq 0 ] || exit 1
+end_checks
 echo "installed tree, desktop file and metadata are in order"

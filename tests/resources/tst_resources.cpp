@@ -2,6 +2,8 @@
 // only compiled on other machines or read by other programs; these checks catch a broken or stale
 // file before such a build does.
 
+#include "build_info.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -29,17 +31,22 @@ QByteArray ReadFile(const QString& path)
     return file.readAll();
 }
 
-const QString IcoPath = SharePath(QStringLiteral("windows/tiveron.ico"));
-const QString ManifestPath = SharePath(QStringLiteral("windows/tiveron.manifest"));
-const QString RcPath = SharePath(QStringLiteral("windows/tiveron.rc"));
+// The Windows resources as the build writes them, version filled in.
+const QString IcoPath = QStringLiteral(TIVERON_WINDOWS_RESOURCES_DIR "/tiveron.ico");
+const QString ManifestPath = QStringLiteral(TIVERON_WINDOWS_RESOURCES_DIR "/tiveron.manifest");
+const QString RcPath = QStringLiteral(TIVERON_WINDOWS_RESOURCES_DIR "/tiveron.rc");
 
 QString HicolorPng(int size)
 {
-    return SharePath(QStringLiteral("icons/hicolor/%1x%1/apps/org.example.Tiveron.png").arg(size));
+    return SharePath(QStringLiteral("icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(QLatin1String(BuildInfo::AppId)));
 }
 
 // The sizes the icon holds, largest first, as Windows picks the first that fits.
-const QList<int> IconSizes{256, 128, 64, 48, 32, 16};
+const QList<int> IconSizes = [] {
+    QList<int> sizes{TIVERON_ICON_SIZES};
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}();
 
 // One entry of the icon's directory.
 struct IcoEntry
@@ -142,10 +149,10 @@ QList<RcFileResource> FileResources(const QStringList& lines)
     return resources;
 }
 
-// "1.0.5" as Windows writes versions: "1.0.5.0".
+// The project's version as Windows writes versions: 1.0.5 is "1.0.5.0".
 QString FourPartVersion()
 {
-    QStringList parts = QStringLiteral(TIVERON_VERSION).split(QLatin1Char('.'));
+    QStringList parts = QString::fromLatin1(BuildInfo::Version).split(QLatin1Char('.'));
     while (parts.size() < 4)
         parts.append(QStringLiteral("0"));
     return parts.join(QLatin1Char('.'));
@@ -366,7 +373,7 @@ void TestResources::rcResources()
             icons.append(resource.name + QLatin1Char(' ') + resource.file);
         else if (resource.type == QLatin1String("24") || resource.type == QLatin1String("RT_MANIFEST"))
             manifests.append(resource.name + QLatin1Char(' ') + resource.file);
-        QVERIFY2(QFile::exists(SharePath(QStringLiteral("windows/") + resource.file)),
+        QVERIFY2(QFile::exists(QStringLiteral(TIVERON_WINDOWS_RESOURCES_DIR "/") + resource.file),
                  qPrintable(resource.file + QStringLiteral(" is not beside the script")));
     }
     QCOMPARE(icons, QStringList{QStringLiteral("MAINICON tiveron.ico")});

@@ -2,16 +2,15 @@
 # The Windows build's resources, checked with the tools that read them there: the resource script
 # compiles with GNU windres in both the MinGW form (manifest inside) and the MSVC form (manifest
 # left to the linker), the manifest is well-formed XML and the icon holds its six images.
-#   usage: check_windows_resources.sh <share/windows folder>
+#   usage: check_windows_resources.sh <generated Windows resources folder> <icon size>...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
 require_tools i686-w64-mingw32-windres:binutils-mingw-w64-i686 cpp:cpp xmllint:libxml2-utils icotool:icoutils
 
 windows=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+shift
+icon_sizes=("$@")
+begin_checks
 
 # The host's C preprocessor, so that no MinGW compiler or Windows headers are needed: the script
 # includes nothing.
@@ -51,11 +50,11 @@ xmllint --noout "$windows/tiveron.manifest" || fail "tiveron.manifest is not wel
 
 if icons=$(icotool -l "$windows/tiveron.ico"); then
     sizes=$(sed -nE 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=32.*/\1x\2/p' <<<"$icons" | sort -n | tr '\n' ' ')
-    [ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] \
-        || fail "tiveron.ico does not hold 32-bit images of 16 to 256 pixels: $icons"
+    expected=$(for size in $(printf '%s\n' "${icon_sizes[@]}" | sort -n); do printf '%sx%s ' "$size" "$size"; done)
+    [ "$sizes" = "$expected" ] || fail "tiveron.ico does not hold 32-bit images of ${icon_sizes[*]} pixels: $icons"
 else
     fail "icotool cannot read tiveron.ico"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
+end_checks
 echo "windres, xmllint and icotool accept the Windows resources"

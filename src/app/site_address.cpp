@@ -1,8 +1,10 @@
 #include "site_address.h"
 
+#include "build_info.h"
+
 QString SiteAddress()
 {
-    return QStringLiteral("@SiteAddress@");
+    return QString::fromLatin1(BuildInfo::SiteAddress);
 }
 
 QUrl SiteUrl()
