@@ -4,9 +4,11 @@
 
 #include "coded_windows.h"
 
+#include "application.h"
 #include "form.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,9 +155,10 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    Forms::RequireDerivedFormResource = true;
-    const std::unique_ptr<TFrmMain> main = Forms::CreateForm<TFrmMain>();
-    const std::unique_ptr<TFrmAbout> about = Forms::CreateForm<TFrmAbout>();
+    Forms::TApplication program;
+    CreateProgramWindows(program);
+    TFrmMain* const main = FrmMain;
+    TFrmAbout* const about = FrmAbout;
     const Bench::TCodedWindows coded = Bench::BuildCodedWindows();
 
     std::printf("Baseline (b) against the program:\n");

@@ -2,20 +2,25 @@
 
 #include "application.h"
 #include "desktop_integration.h"
+#include "form_errors.h"
 #include "frm_about.h"
 #include "frm_main.h"
 
 #include <stdexcept>
 
+void CreateProgramWindows(Forms::TApplication& application)
+{
+    application.Initialize({QStringLiteral("tiveron"), QStringLiteral("Тиверон"), QStringLiteral(":/icons/MAINICON")});
+    IntegrateWithDesktop();
+    application.CreateForm(FrmMain);
+    application.CreateForm(FrmAbout);
+}
+
 int RunProgram()
 {
     Forms::TApplication application;
     try {
-        Forms::RequireDerivedFormResource = true;
-        application.Initialize();
-        IntegrateWithDesktop();
-        application.CreateForm(FrmMain);
-        application.CreateForm(FrmAbout);
+        CreateProgramWindows(application);
         return application.Run();
     } catch (const std::exception& error) {
         Forms::HandleException(error);

@@ -1,10 +1,10 @@
 #include "application.h"
 
 #include "form_accessibility.h"
+#include "form_errors.h"
 #include "main_icon.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +15,17 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The toolkit keeps references to argc and argv for its whole life.
-int g_argc = 1;
-char g_programName[] = "tiveron";
-char* g_argv[] = {g_programName, nullptr};
-
 // Without a usable display the toolkit ends the process with abort() and a core dump, for what
 // is a problem of the user's session, not a crash: while it starts, such an end is reported
 // plainly and the process exits with an error code instead.
 class StartupFailureAsExit
 {
 public:
-    StartupFailureAsExit() { s_previous = qInstallMessageHandler(&Handle); }
+    explicit StartupFailureAsExit(const QByteArray& programName)
+    {
+        s_programName = programName;
+        s_previous = qInstallMessageHandler(&Handle);
+    }
     ~StartupFailureAsExit() { qInstallMessageHandler(s_previous); }
     StartupFailureAsExit(const StartupFailureAsExit&) = delete;
     StartupFailureAsExit& operator=(const StartupFailureAsExit&) = delete;
@@ -39,21 +38,14 @@ private:
                 s_previous(type, context, message);
             return;
         }
-        std::fprintf(stderr, "tiveron: %s\n", qUtf8Printable(message));
+        std::fprintf(stderr, "%s: %s\n", s_programName.constData(), qUtf8Printable(message));
         std::fflush(stderr);
         std::_Exit(1);
     }
 
     static inline QtMessageHandler s_previous = nullptr;
+    static inline QByteArray s_programName;
 };
-
-bool HasScreenForMessages()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
 
 } // namespace
 
@@ -73,14 +65,17 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::Initialize()
+void TApplication::Initialize(const TProgramIdentity& identity)
 {
+    SetErrorReporter(identity.name, identity.displayName);
     if (!QCoreApplication::instance()) {
-        StartupFailureAsExit failureAsExit;
-        m_ownApplication = std::make_unique<QApplication>(g_argc, g_argv);
+        m_programName = identity.name.toLocal8Bit();
+        m_argv[0] = m_programName.data();
+        StartupFailureAsExit failureAsExit(m_programName);
+        m_ownApplication = std::make_unique<QApplication>(m_argc, m_argv);
     }
-    // The program's icon: one image per size, in the resource folder MAINICON.
-    QApplication::setWindowIcon(LoadMainIcon(QStringLiteral(":/icons/MAINICON")));
+    if (!identity.iconFolder.isEmpty())
+        QApplication::setWindowIcon(LoadMainIcon(identity.iconFolder));
     InstallFormAccessibility();
     // Only the main form's closing ends the program, not the last visible window's.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -91,6 +86,8 @@ void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> clea
     if (!m_mainForm) {
         m_mainForm = form.get();
         QObject::connect(m_mainForm, &TForm::Closed, m_mainForm, [] { QCoreApplication::exit(0); });
+    } else {
+        form->SetOwner(m_mainForm);
     }
     m_forms.push_back({std::move(form), std::move(clearReference)});
 }
@@ -101,14 +98,6 @@ int TApplication::Run()
         return 0;
     m_mainForm->show();
     return QApplication::exec();
-}
-
-void HandleException(const std::exception& error)
-{
-    std::fprintf(stderr, "tiveron: %s\n", error.what());
-    std::fflush(stderr);
-    if (HasScreenForMessages())
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
 }
 
 } // namespace Forms

@@ -2,6 +2,9 @@
 
 #include "form.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,9 +13,22 @@ class QApplication;
 
 namespace Forms {
 
+// What the program tells the application object about itself.
+struct TProgramIdentity
+{
+    // The command name: the toolkit's argv[0] (and so the X11 window class), the prefix of the
+    // program's lines on stderr.
+    QString name;
+    // The name users read, as the title of the program's message boxes.
+    QString displayName;
+    // A resource folder with one image of the program's icon per size (16.png, 32.png, ...); the
+    // icon of every window. Empty: no icon of the program's own.
+    QString iconFolder;
+};
+
 // The program's application object: it starts the toolkit, owns the forms it creates (the
-// first becomes the main form), runs the event loop until the main form closes, and destroys
-// its forms, newest first, when it goes.
+// first becomes the main form, every later one is owned by it), runs the event loop until the
+// main form closes, and destroys its forms, newest first, when it goes.
 class TApplication
 {
 public:
@@ -21,9 +37,10 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Starts the toolkit unless it already runs. The process's command line is never handed to
-    // it, so toolkit options such as -style or -reverse change nothing.
-    void Initialize();
+    // Starts the toolkit unless it already runs, under the program's name and icon. The process's
+    // command line is never handed to it, so toolkit options such as -style or -reverse change
+    // nothing.
+    void Initialize(const TProgramIdentity& identity);
 
     // Creates a form of class T, stores it in reference and keeps it until the application
     // object goes, which then resets reference to null. On failure reference is null and the
@@ -51,6 +68,10 @@ private:
         std::function<void()> clearReference;
     };
 
+    // The toolkit keeps references to argc and argv for its whole life.
+    int m_argc = 1;
+    QByteArray m_programName;
+    char* m_argv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> m_ownApplication;
     std::vector<OwnedForm> m_forms;
     TForm* m_mainForm = nullptr;
@@ -58,9 +79,5 @@ private:
 
 // The one application object while it exists.
 extern TApplication* Application;
-
-// Reports an error to the user: on stderr, and in a message box where there is a screen to show
-// it on. Handlers' errors come here instead of unwinding through the event loop.
-void HandleException(const std::exception& error);
 
 } // namespace Forms

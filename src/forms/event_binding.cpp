@@ -1,8 +1,8 @@
 #include "event_binding.h"
 
-#include "application.h"
 #include "form.h"
 #include "form_errors.h"
+#include "form_tree.h"
 #include "layout_properties.h"
 
 #include <QAbstractButton>
@@ -16,11 +16,6 @@ namespace Forms {
 
 namespace {
 
-QString ClassNameOf(const TForm& form)
-{
-    return QString::fromLatin1(form.metaObject()->className());
-}
-
 // Finds the handler among the methods the form's own class declares (not QWidget's slots),
 // taking no arguments.
 QMetaMethod ResolveHandler(const TForm& form, const QString& handlerName, const QString& boundTo)
@@ -30,7 +25,7 @@ QMetaMethod ResolveHandler(const TForm& form, const QString& handlerName, const 
     const int index = meta->indexOfMethod(signature.constData());
     if (index < TForm::staticMetaObject.methodCount())
         throw EFormError(QStringLiteral("%1: handler %2 named by %3 does not exist")
-                             .arg(ClassNameOf(form), handlerName, boundTo));
+                             .arg(FormClassName(form), handlerName, boundTo));
     return meta->method(index);
 }
 
@@ -91,7 +86,7 @@ void BindClick(TForm& form, QWidget& component, const QMetaMethod& handler)
         new LabelClickFilter(*label, form, handler);
     else
         throw EFormError(QStringLiteral("%1: %2 (%3) has no OnClick event")
-                             .arg(ClassNameOf(form), component.objectName(),
+                             .arg(FormClassName(form), component.objectName(),
                                   QString::fromLatin1(component.metaObject()->className())));
 }
 
@@ -108,7 +103,7 @@ void AssignComponents(TForm& form)
         auto* component = form.findChild<QObject*>(QString::fromLatin1(member.name()));
         if (!component || !component->metaObject()->inherits(kind))
             throw EFormError(QStringLiteral("%1: the layout has no %2 named %3")
-                                 .arg(ClassNameOf(form), QString::fromLatin1(kind->className()),
+                                 .arg(FormClassName(form), QString::fromLatin1(kind->className()),
                                       QString::fromLatin1(member.name())));
         member.write(&form, QVariant(member.metaType(), &component));
     }
@@ -116,9 +111,8 @@ void AssignComponents(TForm& form)
 
 void BindEvents(TForm& form)
 {
-    QList<QWidget*> components = form.findChildren<QWidget*>();
-    components.prepend(&form);
-    for (QWidget* component : std::as_const(components)) {
+    const QList<QWidget*> components = FormAndComponents(form);
+    for (QWidget* component : components) {
         const QString handlerName = component->property(LayoutProperty::OnClick).toString();
         if (handlerName.isEmpty())
             continue;

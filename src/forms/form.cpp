@@ -1,6 +1,5 @@
 #include "form.h"
 
-#include "application.h"
 #include "event_binding.h"
 #include "form_errors.h"
 #include "layout_properties.h"
@@ -13,7 +12,7 @@
 
 namespace Forms {
 
-bool RequireDerivedFormResource = false;
+bool RequireDerivedFormResource = true;
 
 namespace {
 
@@ -38,8 +37,8 @@ void TForm::Load()
 
     const QString position = PositionOf(*this);
     if (position != QLatin1String(PositionDesigned) && position != QLatin1String(PositionMainFormCenter))
-        throw EFormError(QStringLiteral("%1: unknown Position \"%2\" in its layout")
-                             .arg(QString::fromLatin1(metaObject()->className()), position));
+        throw EFormError(
+            QStringLiteral("%1: unknown Position \"%2\" in its layout").arg(FormClassName(*this), position));
 
     // The layout's geometry gives only the client area's size; Left and Top place the frame.
     const QVariant left = property(LayoutProperty::Left);
@@ -52,21 +51,18 @@ void TForm::Load()
     RunCreateHandler(*this);
 }
 
-int TForm::ShowModal()
+TModalResult TForm::ShowModal()
 {
     if (m_modalLoop || isVisible())
-        throw EFormError(QStringLiteral("%1: a visible window cannot be made modal")
-                             .arg(QString::fromLatin1(metaObject()->className())));
+        throw EFormError(QStringLiteral("%1: a visible window cannot be made modal").arg(FormClassName(*this)));
 
-    const TForm* main = Application ? Application->MainForm() : nullptr;
-    if (main && main != this) {
-        // Keeps the window manager from putting the modal window behind the main one.
+    if (m_owner) {
+        // Keeps the window manager from putting the modal window behind its owner.
         winId();
-        windowHandle()->setTransientParent(main->windowHandle());
+        windowHandle()->setTransientParent(m_owner->windowHandle());
     }
 
     setWindowModality(Qt::ApplicationModal);
-    m_modalResult = mrNone;
     QEventLoop loop;
     m_modalLoop = &loop;
     show();
@@ -74,7 +70,8 @@ int TForm::ShowModal()
     m_modalLoop = nullptr;
     hide();
     setWindowModality(Qt::NonModal);
-    return m_modalResult;
+    // Nothing gives a modal form another result: it is closed, which is a cancel.
+    return mrCancel;
 }
 
 void TForm::setVisible(bool visible)
@@ -95,23 +92,17 @@ void TForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    if (m_modalLoop) {
-        if (m_modalResult == mrNone)
-            m_modalResult = mrCancel;
+    if (m_modalLoop)
         m_modalLoop->quit();
-    }
     Q_EMIT Closed();
 }
 
 void TForm::PlaceOnScreen()
 {
-    if (PositionOf(*this) != QLatin1String(PositionMainFormCenter))
-        return;
-    const TForm* main = Application ? Application->MainForm() : nullptr;
-    if (!main || main == this)
+    if (PositionOf(*this) != QLatin1String(PositionMainFormCenter) || !m_owner)
         return;
     QRect area(QPoint(), size());
-    area.moveCenter(main->geometry().center());
+    area.moveCenter(m_owner->geometry().center());
     setGeometry(area);
 }
 

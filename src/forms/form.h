@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -12,8 +13,9 @@ namespace Forms {
 // Results of ShowModal.
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
-// When set, a form class must find its own layout resource ":/forms/<CLASS NAME IN CAPITALS>.ui",
-// or its creation fails. When cleared, a class without one is created as an empty window.
+// When set (the default), a form class must find its own layout resource
+// ":/forms/<CLASS NAME IN CAPITALS>.ui", or its creation fails. When cleared, a class without one
+// is created as an empty window.
 extern bool RequireDerivedFormResource;
 
 // A top-level window whose components, captions, fonts, tab order and event bindings come from
@@ -28,11 +30,17 @@ class TForm : public QWidget
 public:
     ~TForm() override;
 
-    // Shows the form application-modal and returns its modal result once it is closed
-    // (mrCancel when closed by Close() or the window's close box). The form is hidden, not
-    // destroyed, and can be shown again.
-    int ShowModal();
+    // Shows the form application-modal, over its owner, and returns once it is closed (by
+    // close() or the window's close box), with mrCancel: the form is hidden, not destroyed, and
+    // can be shown again.
+    TModalResult ShowModal();
     bool IsShownModal() const { return m_modalLoop != nullptr; }
+
+    // The form this one belongs to, as a dialog belongs to its parent window: modal showings stay
+    // in front of it and "poMainFormCenter" centres over it. The application object makes every
+    // form after the first one owned by the first, the main form.
+    TForm* Owner() const { return m_owner; }
+    void SetOwner(TForm* owner) { m_owner = owner; }
 
     void setVisible(bool visible) override;
 
@@ -53,7 +61,7 @@ private:
     void FocusFirstControl();
 
     QEventLoop* m_modalLoop = nullptr;
-    int m_modalResult = mrNone;
+    QPointer<TForm> m_owner;
 };
 
 template <class T>

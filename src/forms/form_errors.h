@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+class QObject;
+
 namespace Forms {
 
 // Anything that stops a form from being created: its layout is missing, malformed or names
@@ -20,5 +22,17 @@ class EResNotFound : public EFormError
 public:
     using EFormError::EFormError;
 };
+
+// The name a form goes by in messages and in the name of its layout resource: its class name
+// without namespaces ("Ns::TFrmMain" is TFrmMain, its layout TFRMMAIN).
+QString FormClassName(const QObject& form);
+
+// Who reports errors to the user: the program's name prefixes its lines on stderr, its display
+// name is the title of its message boxes. The application object sets them when it starts.
+void SetErrorReporter(const QString& programName, const QString& displayName);
+
+// Reports an error to the user: on stderr, and in a message box where there is a screen to show
+// it on. Handlers' errors come here instead of unwinding through the event loop.
+void HandleException(const std::exception& error);
 
 } // namespace Forms

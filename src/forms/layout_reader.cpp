@@ -1,6 +1,7 @@
 #include "layout_reader.h"
 
 #include "form_errors.h"
+#include "form_tree.h"
 #include "layout_properties.h"
 
 #include <QCoreApplication>
@@ -12,13 +13,6 @@
 namespace Forms {
 
 namespace {
-
-QString ClassNameOf(const QWidget& form)
-{
-    // Qualified names keep only the class itself: "Ns::TFrmMain" reads TFRMMAIN.
-    const QString qualified = QString::fromLatin1(form.metaObject()->className());
-    return qualified.mid(qualified.lastIndexOf(QLatin1Char(':')) + 1);
-}
 
 // QUiLoader only prints warnings for unknown classes, properties or connections and still
 // returns a widget; collecting them lets a broken layout fail the form's creation instead.
@@ -93,9 +87,8 @@ std::unique_ptr<IntoFormLoader> MakeLoader(QWidget& form)
 QStringList UnknownProperties(QWidget& form)
 {
     QStringList unknown;
-    QList<QWidget*> objects = form.findChildren<QWidget*>();
-    objects.prepend(&form);
-    for (const QWidget* object : std::as_const(objects)) {
+    const QList<QWidget*> objects = FormAndComponents(form);
+    for (const QWidget* object : objects) {
         const QList<QByteArray> names = object->dynamicPropertyNames();
         for (const QByteArray& name : names) {
             if (!LayoutProperty::IsKnown(name) && !name.startsWith("_q_"))
@@ -110,7 +103,7 @@ QStringList UnknownProperties(QWidget& form)
 
 void ReadLayout(QWidget& form, bool required)
 {
-    const QString className = ClassNameOf(form);
+    const QString className = FormClassName(form);
     const QString resourceName = className.toUpper();
     QFile file(QStringLiteral(":/forms/%1.ui").arg(resourceName));
     if (!file.exists()) {

@@ -1,6 +1,5 @@
 #include "application.h"
-#include "frm_about.h"
-#include "frm_main.h"
+#include "program.h"
 
 #include <QFile>
 #include <QLibraryInfo>
@@ -20,9 +19,7 @@ private Q_SLOTS:
             QSKIP("needs /proc/self/maps to see which libraries are loaded");
 
         Forms::TApplication application;
-        application.Initialize();
-        application.CreateForm(FrmMain);
-        application.CreateForm(FrmAbout);
+        CreateProgramWindows(application);
 
         const QString loaded = QString::fromUtf8(maps.readAll());
         const QString designerPlugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/designer/");

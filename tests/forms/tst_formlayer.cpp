@@ -26,6 +26,14 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+// The name and icon the test starts the application object with; the icon is the program's own.
+const Forms::TProgramIdentity TestProgram{QStringLiteral("tst_formlayer"), QStringLiteral("Проверка"),
+                                          QStringLiteral(":/icons/MAINICON")};
+
+} // namespace
+
 // ---- Forms with good layouts ----
 
 class TFrmGood : public Forms::TForm
@@ -282,6 +290,8 @@ class TestFormLayer : public QObject
 
 private Q_SLOTS:
     void init();
+    void layoutResourceIsRequiredByDefault();
+    void errorReportsCarryTheProgramName();
     void cleanup();
 
     void missingLayoutFailsWhenRequired();
@@ -322,6 +332,23 @@ void TestFormLayer::init()
     // As the program itself runs.
     Forms::RequireDerivedFormResource = true;
     TFrmFlaky::FailNextCreate = false;
+}
+
+void TestFormLayer::layoutResourceIsRequiredByDefault()
+{
+    // What init() found before setting it: every cleanup puts the default back.
+    QVERIFY(m_savedRequireResource);
+}
+
+void TestFormLayer::errorReportsCarryTheProgramName()
+{
+    if (!StderrCapture::Supported())
+        QSKIP("needs stderr to be redirectable");
+    Forms::TApplication application;
+    application.Initialize(TestProgram);
+    StderrCapture capture;
+    Forms::HandleException(std::runtime_error("something went wrong"));
+    QCOMPARE(capture.Finish(), QStringLiteral("tst_formlayer: something went wrong\n"));
 }
 
 void TestFormLayer::cleanup()
@@ -604,7 +631,7 @@ void TestFormLayer::initializeReusesRunningApplication()
     {
         Forms::TApplication application;
         QCOMPARE(Forms::Application, &application);
-        application.Initialize();
+        application.Initialize(TestProgram);
         QCOMPARE(QCoreApplication::instance(), running);
         QVERIFY(application.MainForm() == nullptr);
 
@@ -615,7 +642,7 @@ void TestFormLayer::initializeReusesRunningApplication()
             sizes.append(size.width());
         }
         std::sort(sizes.begin(), sizes.end());
-        QCOMPARE(sizes, (QList<int>{16, 32, 48, 64, 128, 256}));
+        QCOMPARE(sizes, (QList<int>{TIVERON_ICON_SIZES}));
     }
     QCOMPARE(QCoreApplication::instance(), running);
     QVERIFY(Forms::Application == nullptr);
@@ -629,7 +656,7 @@ void TestFormLayer::createFormSetsReferencesAndMainForm()
     QPointer<QWidget> secondAlive;
     {
         Forms::TApplication application;
-        application.Initialize();
+        application.Initialize(TestProgram);
         application.CreateForm(mainForm);
         QVERIFY(mainForm);
         QCOMPARE(application.MainForm(), mainForm);
@@ -661,7 +688,7 @@ void TestFormLayer::failedCreateFormLeavesReferenceNullAndMainFormAlone()
     TFrmUnknownClickHandler* broken = nullptr;
     {
         Forms::TApplication application;
-        application.Initialize();
+        application.Initialize(TestProgram);
         if (mainFormFirst)
             application.CreateForm(mainForm);
 
@@ -715,7 +742,7 @@ void TestFormLayer::runReturnsWhenMainFormCloses()
     TFrmAppMain* mainForm = nullptr;
     TFrmAppSecond* secondForm = nullptr;
     Forms::TApplication application;
-    application.Initialize();
+    application.Initialize(TestProgram);
     application.CreateForm(mainForm);
     const bool withSecond = steps.join(QLatin1Char(' ')).contains(QStringLiteral("second"));
     if (withSecond)
@@ -796,7 +823,7 @@ void TestFormLayer::mainFormCenterCentresOverMainForm()
     TFrmAppMain* mainForm = nullptr;
     TFrmAppSecond* secondForm = nullptr;
     Forms::TApplication application;
-    application.Initialize();
+    application.Initialize(TestProgram);
     application.CreateForm(mainForm);
     application.CreateForm(secondForm);
 

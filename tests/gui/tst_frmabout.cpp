@@ -24,7 +24,7 @@ class TestFrmAbout : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_application = CreateProgramWindows();
+        m_application = ShowProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
     }
 

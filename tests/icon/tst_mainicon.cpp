@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "main_icon.h"
+#include "program.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,7 +49,7 @@ QList<int> Sides(const QList<QSize>& sizes)
     return sides;
 }
 
-const QList<int> ImageSides{16, 32, 48, 64, 128, 256};
+const QList<int> ImageSides{TIVERON_ICON_SIZES};
 
 } // namespace
 
@@ -121,11 +122,11 @@ private Q_SLOTS:
         QVERIFY(Difference(disabled, normal) > 16);
     }
 
-    // The start-up gives every window this icon.
+    // The program's start-up gives every window this icon.
     void applicationIconIsTheMainIcon()
     {
         Forms::TApplication application;
-        application.Initialize();
+        CreateProgramWindows(application);
         const QIcon icon = QApplication::windowIcon();
         QCOMPARE(Sides(icon.availableSizes()), ImageSides);
         QCOMPARE(Difference(Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage()), OwnImage(48)), 0);

@@ -42,7 +42,7 @@ private Q_SLOTS:
         m_random.seed(m_seed);
         m_expected.Fill();
 
-        m_application = CreateProgramWindows();
+        m_application = ShowProgramWindows();
         m_about = FrmAbout;
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));

@@ -42,7 +42,7 @@ private Q_SLOTS:
             QSKIP("no /proc/self/statm to read the resident size from");
 
         m_expected.Fill();
-        m_application = CreateProgramWindows();
+        m_application = ShowProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->ListBoxLeft));
     }

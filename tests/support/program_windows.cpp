@@ -1,15 +1,12 @@
 #include "program_windows.h"
 
-#include "frm_about.h"
 #include "frm_main.h"
+#include "program.h"
 
-std::unique_ptr<Forms::TApplication> CreateProgramWindows()
+std::unique_ptr<Forms::TApplication> ShowProgramWindows()
 {
     auto application = std::make_unique<Forms::TApplication>();
-    Forms::RequireDerivedFormResource = true;
-    application->Initialize();
-    application->CreateForm(FrmMain);
-    application->CreateForm(FrmAbout);
+    CreateProgramWindows(*application);
     FrmMain->show();
     return application;
 }

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-// Both windows as the program's start-up makes them (the calendar first, so it is the main
-// window, then the About window, hidden), with the calendar shown. The windows live as long as
-// the returned application object.
-std::unique_ptr<Forms::TApplication> CreateProgramWindows();
+// Both windows as the program's start-up makes them, with the calendar shown. The windows live
+// as long as the returned application object.
+std::unique_ptr<Forms::TApplication> ShowProgramWindows();
