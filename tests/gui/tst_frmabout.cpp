@@ -2,6 +2,7 @@
 #include "frm_about.h"
 #include "frm_main.h"
 #include "program.h"
+#include "gui_helpers.h"
 #include "program_windows.h"
 #include "site_address.h"
 #include "url_recorder.h"
@@ -149,16 +150,13 @@ private Q_SLOTS:
     void shouldEndWithCancelAndKeepTheCalendarAsItWas()
     {
         QFETCH(bool, byCloseBox);
-        selectDay(12);
+        QVERIFY(selectDay(12));
         const QString text = FrmMain->LblContent->text();
         TFrmAbout* const about = FrmAbout;
 
         for (int opening = 0; opening < 2; ++opening) {
             QTimer::singleShot(0, FrmAbout, [byCloseBox] {
-                if (byCloseBox)
-                    FrmAbout->windowHandle()->close();
-                else
-                    QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
+                CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
             });
             QCOMPARE(FrmAbout->ShowModal(), int(Forms::mrCancel));
             QVERIFY(!FrmAbout->isVisible());
@@ -246,7 +244,7 @@ private Q_SLOTS:
 
     void shouldBlockTheCalendarWhileOpen()
     {
-        selectDay(3);
+        QVERIFY(selectDay(3));
         bool checked = false;
         clickHelpAndThen([&] {
             // Through the window system, as the user's mouse would come.
@@ -296,11 +294,13 @@ private:
         return table;
     }
 
-    void selectDay(int day)
+    // Clicks the day in the calendar's list; returns whether exactly that day is selected.
+    [[nodiscard]] bool selectDay(int day)
     {
         QListWidget* list = FrmMain->ListBoxLeft;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(day - 1)).center());
-        QCOMPARE(list->selectedItems().size(), 1);
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.size() == 1 && selected.first() == list->item(day - 1);
     }
 
     // Clicks "?" and runs inside() while the About window is shown modally; whatever happens

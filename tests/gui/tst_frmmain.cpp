@@ -37,7 +37,7 @@ private Q_SLOTS:
 
     void shouldStartUnselectedWithFocusOnTheList()
     {
-        show();
+        QVERIFY(show());
         QCOMPARE(m_form->size(), QSize(716, 432));
         QCOMPARE(m_form->pos(), QPoint(480, 113));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, container);
         QFETCH(QRect, geometry);
-        show();
+        QVERIFY(show());
         auto* widget = m_form->findChild<QWidget*>(name);
         QVERIFY(widget);
         QWidget* outer = container == m_form->objectName() ? m_form.get() : m_form->findChild<QWidget*>(container);
@@ -77,14 +77,14 @@ private Q_SLOTS:
 
     void shouldPlaceTheSplitterBetweenTheColumns()
     {
-        show();
+        QVERIFY(show());
         QSplitterHandle* handle = m_form->Splitter1->handle(1);
         QCOMPARE(QRect(handle->mapTo(m_form.get(), QPoint(0, 0)), handle->size()), QRect(170, 0, 5, 432));
     }
 
     void shouldUseBoldSixteenPixelHeaders()
     {
-        show();
+        QVERIFY(show());
         for (QLabel* header : {m_form->Panel3, m_form->Panel4}) {
             QCOMPARE(header->font().pixelSize(), 16);
             QVERIFY(header->font().bold());
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void shouldKeepTheLayoutWhenResized()
     {
         QFETCH(QSize, size);
-        show();
+        QVERIFY(show());
         m_form->resize(size);
         QTRY_COMPARE(m_form->Panel2->height(), size.height());
         QCOMPARE(m_form->Panel1->width(), 170);
@@ -134,7 +134,7 @@ private Q_SLOTS:
 
     void shouldRewrapTheTextToTheNewWidth()
     {
-        show();
+        QVERIFY(show());
         const int narrowLines = content()->heightForWidth(content()->width());
         m_form->resize(1300, 432);
         QTRY_COMPARE(content()->width(), 1300 - 175 - 4);
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
     void shouldMoveTheBorderWhenTheSplitterIsDragged()
     {
-        show();
+        QVERIFY(show());
         QSplitterHandle* handle = m_form->Splitter1->handle(1);
         const QPoint grip = handle->rect().center();
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);
@@ -171,7 +171,7 @@ private Q_SLOTS:
     void shouldShowTheClickedDay()
     {
         QFETCH(QList<int>, days);
-        show();
+        QVERIFY(show());
         for (const int day : days) {
             clickDay(day);
             QCOMPARE(list()->selectedItems().size(), 1);
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
     void shouldShowTheTableTextItselfNotACopy()
     {
-        show();
+        QVERIFY(show());
         clickDay(12);
         QVERIFY(content()->text().startsWith(QStringLiteral("Полнолуние.")));
         QCOMPARE(content()->text().constData(), m_expected.Text(11).constData());
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(int, startDay);
         QFETCH(QList<int>, keys);
         QFETCH(QList<int>, days);
-        show();
+        QVERIFY(show());
         clickDay(startDay);
         for (qsizetype i = 0; i < keys.size(); ++i) {
             QTest::keyClick(list(), static_cast<Qt::Key>(keys.at(i)));
@@ -216,7 +216,7 @@ private Q_SLOTS:
 
     void shouldChangeTextAtEveryPageStep()
     {
-        show();
+        QVERIFY(show());
         clickDay(1);
         QString previous = content()->text();
         QTest::keyClick(list(), Qt::Key_PageDown);
@@ -230,7 +230,7 @@ private Q_SLOTS:
 
     void shouldIgnoreAClickThatLeavesNoSelection()
     {
-        show();
+        QVERIFY(show());
         clickDay(20);
         // Ctrl+click on the selected day clears the selection: the text stays.
         const QRect rect = list()->visualItemRect(list()->item(19));
@@ -241,7 +241,7 @@ private Q_SLOTS:
 
     void shouldIgnoreAClickBelowTheDaysBeforeAnySelection()
     {
-        show();
+        QVERIFY(show());
         m_form->resize(716, 900);
         QTRY_VERIFY(list()->visualItemRect(list()->item(29)).bottom() < list()->viewport()->height() - 10);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
@@ -252,7 +252,7 @@ private Q_SLOTS:
 
     void shouldTabBetweenTheListAndTheButtonOnly()
     {
-        show();
+        QVERIFY(show());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
         QTest::keyClick(list(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_form->Button1));
@@ -274,7 +274,7 @@ private Q_SLOTS:
 
     void shouldKeepTheSelectionWhenTheButtonTakesFocus()
     {
-        show();
+        QVERIFY(show());
         clickDay(7);
         QTest::keyClick(list(), Qt::Key_Tab);
         QCOMPARE(list()->selectedItems().first()->text(), QStringLiteral("7"));
@@ -285,10 +285,11 @@ private:
     QListWidget* list() const { return m_form->ListBoxLeft; }
     QLabel* content() const { return m_form->LblContent; }
 
-    void show()
+    // Shows the window; returns whether it was exposed in time.
+    [[nodiscard]] bool show()
     {
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        return QTest::qWaitForWindowExposed(m_form.get());
     }
 
     void clickDay(int day)

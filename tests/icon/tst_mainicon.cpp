@@ -3,6 +3,7 @@
 // 125 %, 150 %), and never a blurred enlargement.
 
 #include "application.h"
+#include "gui_helpers.h"
 #include "main_icon.h"
 #include "program.h"
 
@@ -21,23 +22,6 @@ QImage Comparable(const QImage& image)
 QImage OwnImage(int side)
 {
     return Comparable(QImage(QStringLiteral(":/icons/MAINICON/%1.png").arg(side)));
-}
-
-// Largest difference of any channel of any pixel; painting and premultiplying round by one.
-int Difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 256;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            worst = std::max({worst, qAbs(qAlpha(p) - qAlpha(q)), qAbs(qRed(p) - qRed(q)),
-                              qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return worst;
 }
 
 QList<int> Sides(const QList<QSize>& sizes)
@@ -81,7 +65,7 @@ private Q_SLOTS:
         QFETCH(int, side);
         QFETCH(qreal, ratio);
         const QPixmap shown = Forms::LoadMainIcon(Folder).pixmap(QSize(side, side), ratio);
-        QCOMPARE(Difference(Comparable(shown.toImage()), OwnImage(qRound(side * ratio))), 0);
+        QCOMPARE(PixelDifference(Comparable(shown.toImage()), OwnImage(qRound(side * ratio))), 0);
         QCOMPARE(shown.deviceIndependentSize(), QSizeF(side, side));
     }
 
@@ -110,7 +94,7 @@ private Q_SLOTS:
                                                .scaled(shownSide, shownSide, Qt::IgnoreAspectRatio,
                                                        Qt::SmoothTransformation)
                                                .toImage());
-        QVERIFY(Difference(shown, expected) <= 1);
+        QVERIFY(PixelDifference(shown, expected) <= 1);
     }
 
     void disabledLooksDisabled()
@@ -119,7 +103,7 @@ private Q_SLOTS:
         const QImage normal = Comparable(icon.pixmap(QSize(32, 32), 1.0).toImage());
         const QImage disabled = Comparable(icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage());
         QCOMPARE(disabled.size(), normal.size());
-        QVERIFY(Difference(disabled, normal) > 16);
+        QVERIFY(PixelDifference(disabled, normal) > 16);
     }
 
     // The program's start-up gives every window this icon.
@@ -129,7 +113,7 @@ private Q_SLOTS:
         CreateProgramWindows(application);
         const QIcon icon = QApplication::windowIcon();
         QCOMPARE(Sides(icon.availableSizes()), ImageSides);
-        QCOMPARE(Difference(Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage()), OwnImage(48)), 0);
+        QCOMPARE(PixelDifference(Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage()), OwnImage(48)), 0);
     }
 };
 

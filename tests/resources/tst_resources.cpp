@@ -3,6 +3,7 @@
 // file before such a build does.
 
 #include "build_info.h"
+#include "gui_helpers.h"
 
 #include <QFile>
 #include <QImage>
@@ -258,15 +259,7 @@ void TestResources::icoImage()
     const QImage fromPng = QImage(HicolorPng(size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(fromIco.size(), QSize(size, size));
     QCOMPARE(fromPng.size(), QSize(size, size));
-    int worst = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const QRgb a = fromIco.pixel(x, y);
-            const QRgb b = fromPng.pixel(x, y);
-            worst = std::max({worst, qAbs(qAlpha(a) - qAlpha(b)), qAbs(qRed(a) - qRed(b)),
-                              qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
-        }
-    }
+    const int worst = PixelDifference(fromIco, fromPng);
     // Premultiplying rounds; anything more is a different picture.
     QVERIFY2(worst <= 1, qPrintable(QStringLiteral("pixels differ by up to %1").arg(worst)));
 }

@@ -1,6 +1,7 @@
 #include "application.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "gui_helpers.h"
 #include "program_windows.h"
 #include "site_address.h"
 #include "url_recorder.h"
@@ -310,9 +311,7 @@ private:
     // the offscreen platform has none, so the session does it.
     void returnToTheCalendar()
     {
-        FrmMain->activateWindow();
-        QCoreApplication::processEvents();
-        QTRY_VERIFY(FrmMain->isActiveWindow());
+        QVERIFY(ActivateAndWait(*FrmMain));
     }
 
     void openAbout()

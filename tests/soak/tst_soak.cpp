@@ -1,6 +1,7 @@
 #include "application.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "gui_helpers.h"
 #include "program_windows.h"
 
 #include <QApplication>
@@ -100,10 +101,7 @@ private:
         bool shown = false;
         QTimer::singleShot(0, FrmAbout, [&shown, byCloseBox] {
             shown = FrmAbout->isVisible();
-            if (byCloseBox)
-                FrmAbout->windowHandle()->close();
-            else
-                QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
+            CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
             if (FrmAbout->isVisible())
                 FrmAbout->close();
         });
@@ -112,9 +110,7 @@ private:
         QVERIFY(!FrmAbout->isVisible());
         ++m_openings;
         // As the window manager would, hand the keyboard back to the calendar.
-        FrmMain->activateWindow();
-        QCoreApplication::processEvents();
-        QTRY_VERIFY(FrmMain->isActiveWindow());
+        QVERIFY(ActivateAndWait(*FrmMain));
     }
 
     // Down through the month and back up again by keyboard, with every tenth change a click on a

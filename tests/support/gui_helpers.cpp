@@ -1,0 +1,40 @@
+#include "gui_helpers.h"
+
+#include "frm_about.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+
+int PixelDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, qAbs(qAlpha(p) - qAlpha(q)), qAbs(qRed(p) - qRed(q)),
+                              qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+void CloseAbout(AboutClosing how)
+{
+    if (how == AboutClosing::ByCloseBox)
+        FrmAbout->windowHandle()->close();
+    else
+        QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
+}
+
+bool ActivateAndWait(QWidget& window)
+{
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([&window] { return window.isActiveWindow(); });
+}
