@@ -8,6 +8,7 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QResource>
 #include <QTest>
 
 namespace {
@@ -104,6 +105,26 @@ private Q_SLOTS:
         const QImage disabled = Comparable(icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage());
         QCOMPARE(disabled.size(), normal.size());
         QVERIFY(PixelDifference(disabled, normal) > 16);
+    }
+
+    // Every image has its pixels ready beside it, stored so they are read in place: without them
+    // the icon still looks the same, but start-up decodes the six images again.
+    void carriesReadyPixelsForEveryImage_data()
+    {
+        QTest::addColumn<int>("side");
+        for (const int side : ImageSides)
+            QTest::addRow("%d", side) << side;
+    }
+
+    void carriesReadyPixelsForEveryImage()
+    {
+        QFETCH(int, side);
+        const QResource pixels(QStringLiteral(":/icons/MAINICON/%1.pixels").arg(side));
+        QVERIFY(pixels.isValid());
+        QCOMPARE(pixels.compressionAlgorithm(), QResource::NoCompression);
+        QCOMPARE(pixels.size(), qint64(side) * side * 4);
+        const QImage ready(pixels.data(), side, side, QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(PixelDifference(ready, OwnImage(side)), 0);
     }
 
     // The program's start-up gives every window this icon.
