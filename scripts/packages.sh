@@ -7,7 +7,7 @@ RUN_PACKAGES=(
     fonts-dejavu-core qt6-translations-l10n
 )
 TEST_PACKAGES=(
-    xvfb xauth python3-xlib
+    xvfb xauth python3-xlib libxcb1-dev
     desktop-file-utils appstream dpkg-dev file
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus

@@ -58,7 +58,7 @@ TModalResult TForm::ShowModal()
 
     if (m_owner) {
         // Keeps the window manager from putting the modal window behind its owner.
-        winId();
+        CreateNativeWindow();
         windowHandle()->setTransientParent(m_owner->windowHandle());
     }
 
@@ -78,6 +78,8 @@ void TForm::setVisible(bool visible)
 {
     if (visible && !isVisible())
         PlaceOnScreen();
+    if (visible)
+        CreateNativeWindow();
     QWidget::setVisible(visible);
     if (visible)
         FocusFirstControl();
@@ -91,10 +93,38 @@ void TForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    event->accept();
-    if (m_modalLoop)
+    if (m_modalLoop) {
         m_modalLoop->quit();
+        // Closing a top-level window destroys its native window in Qt 6, and the next opening
+        // would make it again and send it the icon again (10 ms on X11): a modal form is hidden
+        // instead, which is all that closing it means.
+        hide();
+        event->ignore();
+    } else {
+        event->accept();
+    }
     Q_EMIT Closed();
+}
+
+void TForm::CreateNativeWindow()
+{
+    if (testAttribute(Qt::WA_WState_Created) || !isWindow())
+        return;
+    const QIcon icon = windowIcon();
+    if (icon.isNull()) {
+        winId();
+        return;
+    }
+    // Qt 6.4 hands a new native top-level window its icon twice, once as it makes the native
+    // window (the application's icon) and once more as the widget applies its own; on X11 each is
+    // every image of it converted and sent to the X server. Made while the application has no
+    // icon, the native window gets nothing the first time and the form's own icon the second.
+    // Owning the icon also keeps the form out of the application icon's change notices.
+    setWindowIcon(icon);
+    const QIcon applicationIcon = QGuiApplication::windowIcon();
+    QGuiApplication::setWindowIcon(QIcon());
+    winId();
+    QGuiApplication::setWindowIcon(applicationIcon);
 }
 
 void TForm::PlaceOnScreen()

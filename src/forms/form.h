@@ -45,7 +45,7 @@ public:
     void setVisible(bool visible) override;
 
 Q_SIGNALS:
-    // The form accepted a close request.
+    // The form accepted a close request (a modal form is hidden, keeping its native window).
     void Closed();
 
 protected:
@@ -57,6 +57,7 @@ private:
     friend std::unique_ptr<T> CreateForm();
 
     void Load();
+    void CreateNativeWindow();
     void PlaceOnScreen();
     void FocusFirstControl();
 

@@ -167,6 +167,40 @@ private Q_SLOTS:
         QVERIFY(FrmMain->isVisible());
     }
 
+    // The window is hidden, not destroyed, down to its native window: making that again on every
+    // opening costs more than everything else the opening does.
+    void shouldKeepItsNativeWindowBetweenOpenings_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("OK") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void shouldKeepItsNativeWindowBetweenOpenings()
+    {
+        QFETCH(bool, byCloseBox);
+        QWindow* window = nullptr;
+        WId nativeWindow = 0;
+        for (int opening = 0; opening < 3; ++opening) {
+            QTimer::singleShot(0, FrmAbout, [byCloseBox] {
+                CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
+            });
+            QCOMPARE(FrmAbout->ShowModal(), int(Forms::mrCancel));
+            QVERIFY(!FrmAbout->isVisible());
+            QVERIFY(FrmAbout->windowHandle());
+            QVERIFY(FrmAbout->windowHandle()->handle());
+            if (opening == 0) {
+                window = FrmAbout->windowHandle();
+                nativeWindow = window->winId();
+                continue;
+            }
+            QCOMPARE(FrmAbout->windowHandle(), window);
+            QCOMPARE(FrmAbout->windowHandle()->winId(), nativeWindow);
+        }
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(FrmMain->isEnabled());
+    }
+
     void shouldNotCloseOnEscapeAndTakeEnterInTheHistory()
     {
         bool checked = false;
