@@ -1,7 +1,8 @@
-// Starts the program and its two baselines as separate processes, interleaved round by round so
-// that whatever else the machine is doing falls on all three alike, and prints the medians of the
+// Starts the program and its baselines as separate processes, interleaved round by round so that
+// whatever else the machine is doing falls on all of them alike, and prints the medians of the
 // time to the first paint and of the peak memory, the spread, and the program's ratios to each
-// baseline.
+// baseline. Offscreen by default; --platform xcb runs them on the X server in DISPLAY (a virtual
+// one with a session bus of its own: bench/run.sh starts both).
 
 #include "machine_note.h"
 
@@ -152,10 +153,10 @@ void PrintRatio(const char* title, const Variant& program, const Variant& baseli
     const std::vector<double> time = paired(program.paintMs, baseline.paintMs);
     const std::vector<double> memory = paired(program.peakMb, baseline.peakMb);
     const std::vector<double> cpu = paired(program.cpuMs, baseline.cpuMs);
-    std::printf("%-14s time %.3fx (rounds %.2f..%.2f)  CPU %.3fx (rounds %.2f..%.2f)  memory %.3fx (rounds %.3f..%.3f)\n",
-                title, Median(program.paintMs) / Median(baseline.paintMs), Min(time), Max(time),
-                Median(program.cpuMs) / Median(baseline.cpuMs), Min(cpu), Max(cpu),
-                Median(program.peakMb) / Median(baseline.peakMb), Min(memory), Max(memory));
+    // The median of the rounds' own ratios: each pair ran back to back, under the same load.
+    std::printf("%-15s time %.3fx, paired %.3fx (rounds %.2f..%.2f)  CPU %.3fx (rounds %.2f..%.2f)  memory %.3fx\n",
+                title, Median(program.paintMs) / Median(baseline.paintMs), Median(time), Min(time), Max(time),
+                Median(program.cpuMs) / Median(baseline.cpuMs), Min(cpu), Max(cpu), Median(memory));
 }
 
 } // namespace
@@ -164,20 +165,37 @@ int main(int argc, char* argv[])
 {
     int rounds = 40;
     int warmUp = 3;
+    std::string platform = "offscreen";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--platform") == 0 && i + 1 < argc
+                   && (std::strcmp(argv[i + 1], "offscreen") == 0 || std::strcmp(argv[i + 1], "xcb") == 0)) {
+            platform = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--rounds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N] [--platform offscreen|xcb]\n", argv[0]);
             return 2;
         }
     }
-    // Every variant runs without a display, and the toolkit looks for no other.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Every variant runs on the one platform asked for, and the toolkit looks for no other.
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    std::string display;
+    if (platform == "xcb") {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name) {
+            std::fprintf(stderr, "--platform xcb needs an X server in DISPLAY (bench/run.sh starts one)\n");
+            return 2;
+        }
+        // Without a session bus, every process starts dbus-launch for one, and pays for it.
+        display = std::string(", DISPLAY=") + name
+                  + (std::getenv("DBUS_SESSION_BUS_ADDRESS") ? ", with a session bus" : ", NO session bus");
+    }
 
     const std::string machineBefore = Bench::MachineNote();
     std::vector<Variant> variants {
         {"(a) empty window", TIVERON_BENCH_EMPTY_WINDOW, {}, {}, {}, {}},
+        {"(a1) bold sentence", TIVERON_BENCH_TEXT_WINDOW, {}, {}, {}, {}},
+        {"(a2) sentence and list", TIVERON_BENCH_TEXT_LIST, {}, {}, {}, {}},
         {"(b) same windows in code", TIVERON_BENCH_CODED_WINDOWS, {}, {}, {}, {}},
         {"tiveron (reads layouts)", TIVERON_BENCH_PROGRAM, {}, {}, {}, {}},
     };
@@ -194,8 +212,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    std::printf("Start-up to first paint, %d interleaved rounds after %d warm-up, QT_QPA_PLATFORM=offscreen\n",
-                rounds, warmUp);
+    std::printf("Start-up to first paint, %d interleaved rounds after %d warm-up, QT_QPA_PLATFORM=%s%s\n", rounds,
+                warmUp, platform.c_str(), display.c_str());
     std::printf("Machine: %s\n", machineBefore.c_str());
     std::printf("%-26s %21s  %7s  %6s   %22s\n", "", "first paint, ms", "from", "CPU", "peak RSS, MiB");
     std::printf("%-26s %7s %6s %6s  %7s  %6s   %7s %6s %6s\n", "", "median", "min", "max", "main()", "ms", "median",
@@ -203,7 +221,10 @@ int main(int argc, char* argv[])
     for (const Variant& variant : variants)
         PrintRow(variant);
     std::printf("\n");
-    PrintRatio("tiveron / (a)", variants[2], variants[0]);
-    PrintRatio("tiveron / (b)", variants[2], variants[1]);
+    const Variant& program = variants.back();
+    PrintRatio("tiveron / (a)", program, variants[0]);
+    PrintRatio("tiveron / (a1)", program, variants[1]);
+    PrintRatio("tiveron / (a2)", program, variants[2]);
+    PrintRatio("tiveron / (b)", program, variants[3]);
     return 0;
 }
