@@ -169,8 +169,8 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
-        } else if (std::strcmp(argv[i], "--platform") == 0 && i + 1 < argc
-                   && (std::strcmp(argv[i + 1], "offscreen") == 0 || std::strcmp(argv[i + 1], "xcb") == 0)) {
+        } else if (std::strcmp(argv[i], "--platform") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "offscreen") == 0 || std::strcmp(argv[i + 1], "xcb") == 0)) {
             platform = argv[++i];
         } else {
             std::fprintf(stderr, "usage: %s [--rounds N] [--platform offscreen|xcb]\n", argv[0]);
@@ -187,12 +187,12 @@ int main(int argc, char* argv[])
             return 2;
         }
         // Without a session bus, every process starts dbus-launch for one, and pays for it.
-        display = std::string(", DISPLAY=") + name
-                  + (std::getenv("DBUS_SESSION_BUS_ADDRESS") ? ", with a session bus" : ", NO session bus");
+        display = std::string(", DISPLAY=") + name +
+            (std::getenv("DBUS_SESSION_BUS_ADDRESS") ? ", with a session bus" : ", NO session bus");
     }
 
     const std::string machineBefore = Bench::MachineNote();
-    std::vector<Variant> variants {
+    std::vector<Variant> variants{
         {"(a) empty window", TIVERON_BENCH_EMPTY_WINDOW, {}, {}, {}, {}},
         {"(a1) bold sentence", TIVERON_BENCH_TEXT_WINDOW, {}, {}, {}, {}},
         {"(a2) sentence and list", TIVERON_BENCH_TEXT_LIST, {}, {}, {}, {}},

@@ -17,8 +17,8 @@ namespace {
 QImage ReadyPixels(const QDir& directory, int side)
 {
     const QResource pixels(directory.filePath(QStringLiteral("%1.pixels").arg(side)));
-    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression
-        || pixels.size() != qint64(side) * side * 4)
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+        pixels.size() != qint64(side) * side * 4)
         return {};
     return QImage(pixels.data(), side, side, QImage::Format_ARGB32_Premultiplied);
 }

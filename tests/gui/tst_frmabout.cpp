@@ -182,9 +182,8 @@ private Q_SLOTS:
         QWindow* window = nullptr;
         WId nativeWindow = 0;
         for (int opening = 0; opening < 3; ++opening) {
-            QTimer::singleShot(0, FrmAbout, [byCloseBox] {
-                CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
-            });
+            QTimer::singleShot(
+                0, FrmAbout, [byCloseBox] { CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk); });
             QCOMPARE(FrmAbout->ShowModal(), int(Forms::mrCancel));
             QVERIFY(!FrmAbout->isVisible());
             QVERIFY(FrmAbout->windowHandle());

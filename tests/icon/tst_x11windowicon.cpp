@@ -135,10 +135,7 @@ class TestX11WindowIcon : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    }
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
 
     void init()
     {
@@ -201,7 +198,8 @@ private Q_SLOTS:
         const QList<IconImage> images = WindowIcon(window->winId());
         QCOMPARE(Sides(images), ImageSides);
         for (const IconImage& image : images)
-            QVERIFY2(image.image == AsSent(image.size.width()), qPrintable(QStringLiteral("%1 px differs").arg(image.size.width())));
+            QVERIFY2(image.image == AsSent(image.size.width()),
+                     qPrintable(QStringLiteral("%1 px differs").arg(image.size.width())));
     }
 
 private:
