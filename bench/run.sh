@@ -56,11 +56,13 @@ if chrt -f 10 true 2>/dev/null; then
     shield=(chrt -f 10)
 fi
 
-# A virtual X server without a window manager, and a session bus of its own: without one, every
-# Qt process on X11 starts dbus-launch to look for it (some 20 ms, and noisy).
+# A virtual X server without a window manager that stays as it is between clients (Xvfb otherwise
+# resets whenever its last client leaves, and refuses the next while it does), and a session bus
+# of its own: without one, every Qt process on X11 starts dbus-launch to look for it (some 20 ms,
+# and noisy).
 on_x11()
 {
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@" \
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- "$@" \
         2> >(grep -v 'Failed to set fd limit' >&2)
 }
 
