@@ -103,8 +103,22 @@ def poll(describe, probe, program):
 
 def main(executable):
     x_server, display = start_x_server()
+    # The server goes whatever happens to the program, even when it cannot be started at all:
+    # a server left running keeps the test's output open until CTest's timeout.
+    try:
+        return check_program(executable, display)
+    finally:
+        x_server.terminate()
+        x_server.wait(timeout=10)
+
+
+def check_program(executable, display):
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    program = subprocess.Popen([executable], env=env)
+    try:
+        program = subprocess.Popen([executable], env=env)
+    except OSError as error:
+        print(f"FAIL: cannot start {executable}: {error}", file=sys.stderr)
+        return 1
     tree = None
     failures = []
 
@@ -159,8 +173,6 @@ def main(executable):
     finally:
         program.terminate()
         program.wait(timeout=10)
-        x_server.terminate()
-        x_server.wait(timeout=10)
 
     if failures:
         if tree is not None:
