@@ -1,6 +1,18 @@
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The C runtime ends every line written to stderr with a carriage return on Windows.
+#if defined(Q_OS_WIN)
+const QString LineEnd = QStringLiteral("\r\n");
+#else
+const QString LineEnd = QStringLiteral("\n");
+#endif
+
+} // namespace
 
 // The program's own start-up with a broken window layout (see CMakeLists.txt beside this file)
 // says exactly what is wrong on stderr and exits with 1: no crash, no core dump, no sanitizer
@@ -51,7 +63,7 @@ private Q_SLOTS:
 
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(program, {});
+        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), {});
         QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
         QVERIFY2(process.waitForFinished(60000), "the program did not end by itself");
 
@@ -65,8 +77,8 @@ private Q_SLOTS:
         // One line, the error itself; anything more (a sanitizer's report, a toolkit warning)
         // fails here.
         const QString prefix = QStringLiteral("tiveron: ");
-        QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
-        const QString line = errors.chopped(1);
+        QVERIFY2(errors.endsWith(LineEnd) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
+        const QString line = errors.chopped(LineEnd.size());
         if (exact) {
             QCOMPARE(line, prefix + expected);
         } else {

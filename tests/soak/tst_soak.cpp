@@ -12,7 +12,13 @@
 
 #include <memory>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -39,8 +45,10 @@ private Q_SLOTS:
         QSKIP("AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing "
               "about leaks here; LeakSanitizer checks them in this build instead.");
 #endif
+#if !defined(Q_OS_WIN)
         if (!QFile::exists(QStringLiteral("/proc/self/statm")))
             QSKIP("no /proc/self/statm to read the resident size from");
+#endif
 
         m_expected.Fill();
         m_application = ShowProgramWindows();
@@ -160,11 +168,19 @@ private:
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
+#if defined(Q_OS_WIN)
+        // The working set is what Windows keeps in memory for the process: its resident size.
+        PROCESS_MEMORY_COUNTERS counters{};
+        if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+            return -1;
+        return static_cast<qint64>(counters.WorkingSetSize);
+#else
         QFile statm(QStringLiteral("/proc/self/statm"));
         if (!statm.open(QIODevice::ReadOnly))
             return -1;
         const QList<QByteArray> fields = statm.readAll().split(' ');
         return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#endif
     }
 
     std::unique_ptr<Forms::TApplication> m_application;
