@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPointer>
 #include <QUiLoader>
 #include <QWidget>
 
@@ -45,6 +47,20 @@ private:
     QtMessageHandler m_previous;
     QStringList m_warnings;
 };
+
+// Qt reads the machine's fonts at their first use, which is usually while the first layout is
+// read. What it says then is about the machine, not the layout (the offscreen platform on Windows,
+// for one, warns that it has no font folder unless QT_QPA_FONTDIR names one), so the fonts are
+// read before the layout's warnings are collected, and such a warning is printed as any other.
+// (Once per application object: a new one reads them anew.)
+void ReadFonts()
+{
+    static QPointer<QCoreApplication> readFor;
+    if (readFor && readFor == QCoreApplication::instance())
+        return;
+    QFontDatabase::families();
+    readFor = QCoreApplication::instance();
+}
 
 // Builds into the existing form object instead of creating a new top-level widget.
 class IntoFormLoader final : public QUiLoader
@@ -118,6 +134,7 @@ void ReadLayout(QWidget& form, bool required)
         throw EFormError(QStringLiteral("%1: cannot read layout resource %2: %3")
                              .arg(className, resourceName, file.errorString()));
 
+    ReadFonts();
     const auto loader = MakeLoader(form);
     QWidget* built = nullptr;
     QStringList warnings;

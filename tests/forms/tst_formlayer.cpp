@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -298,6 +299,7 @@ private Q_SLOTS:
     void missingLayoutGivesEmptyFormWhenNotRequired();
     void brokenLayoutFailsCreation_data();
     void brokenLayoutFailsCreation();
+    void machineWarningsDoNotFailForms();
 
     void goodLayoutAssignsComponentsAndRunsCreateHandlerOnce();
     void namespacedFormFindsLayoutByClassName();
@@ -442,6 +444,32 @@ void TestFormLayer::brokenLayoutFailsCreation()
         QVERIFY2(message.contains(word), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(word, message)));
     // The half-built form is gone, not left behind as a stray window.
     QCOMPARE(CountTopLevelWidgets(), before);
+}
+
+// What Qt says about the machine while the first layout loads is not the layout's fault. On
+// Windows CTest runs this also as tst_formlayer_without_fonts, alone, where Qt finds no font folder
+// (TIVERON_NO_FONT_FOLDER is set there) and warns at the first font use.
+void TestFormLayer::machineWarningsDoNotFailForms()
+{
+    if (qEnvironmentVariableIsSet("TIVERON_NO_FONT_FOLDER")) {
+        // Printed as any warning is, once, not swallowed with the layout's.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^QFontDatabase: Cannot find font directory")));
+    }
+
+    // The layout's own warning still fails its form, and its message holds nothing else.
+    QString message;
+    try {
+        Forms::CreateForm<TFrmUnknownWidget>();
+    } catch (const Forms::EFormError& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(message.contains(QStringLiteral("QNoSuchWidget")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("QFontDatabase")), qPrintable(message));
+
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    QVERIFY(form->Button1);
+    QCOMPARE(form->ListBox1->count(), 4);
+    QCOMPARE(form->CreateCalls, 1);
 }
 
 void TestFormLayer::goodLayoutAssignsComponentsAndRunsCreateHandlerOnce()
