@@ -2,6 +2,10 @@
 # its menu entry, AppStream metadata and icons, all named by the application id; the program
 # announces the same id at start-up (desktop_integration.cpp) so that docks and Wayland
 # compositors match its windows to the menu entry.
+if(WIN32)
+    # A Windows program keeps its DLLs, plugins and texts in its own folder, beside the .exe.
+    set(CMAKE_INSTALL_BINDIR . CACHE PATH "Where the program goes")
+endif()
 include(GNUInstallDirs)
 
 set(TIVERON_SITE "http://${SiteAddress}")

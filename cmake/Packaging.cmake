@@ -46,4 +46,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${SiteAddress}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+endif()
+
 include(CPack)

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Windows program, cross-built and tested on Debian in one command:
+#   bash scripts/windows.sh
+# installs what is missing (mingw-w64, Wine, Xvfb, NSIS, ...), unpacks a Windows build of Qt 6
+# (TIVERON_WINDOWS_QT: the SDK's tarball, the folder holding it, or an unpacked Windows Qt for
+# MinGW x86_64; default ../shared/windows-qt beside the repository), cross-builds a Release with
+# the tests, runs them under Wine through CTest, checks the executable's resources and writes
+#   build/windows/tiveron-<version>-win64.zip         the portable folder
+#   build/windows/tiveron-<version>-win64-setup.exe   the per-user installer
+# and checks both under Wine. Extra arguments go to CMake.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+source scripts/packages.sh
+WINDOWS_PACKAGES=(
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 xz-utils
+    wine wine64 xvfb xauth xdotool openbox fonts-dejavu-core
+    nsis unzip icoutils libxml2-utils binutils-mingw-w64-i686
+)
+install_packages "${WINDOWS_PACKAGES[@]}"
+
+out=$root/build/windows
+build=$out/build
+mkdir -p "$out"
+started=$SECONDS
+step() { printf '\n== %s (%ds)\n' "$1" $((SECONDS - started)); }
+
+step "Windows Qt"
+source=${TIVERON_WINDOWS_QT:-$root/../shared/windows-qt}
+if [ -f "$source/bin/Qt6Core.dll" ] && [ -f "$source/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+    sdk=$(realpath "$source")
+else
+    if [ -d "$source" ]; then
+        tarballs=("$source"/qt6-*-win64-mingw.tar.xz)
+        [ -f "${tarballs[0]}" ] || { echo "No Windows Qt in $source (TIVERON_WINDOWS_QT)" >&2; exit 1; }
+        tarball=${tarballs[0]}
+    else
+        tarball=$source
+    fi
+    [ -f "$tarball" ] || { echo "No Windows Qt at $tarball (TIVERON_WINDOWS_QT)" >&2; exit 1; }
+    sums=$(dirname "$tarball")/SHA256SUMS
+    if [ -f "$sums" ]; then
+        (cd "$(dirname "$tarball")" && grep " $(basename "$tarball")\$" SHA256SUMS | sha256sum --check --quiet)
+    fi
+    stamp=$(sha256sum < "$tarball" | cut -d' ' -f1)
+    sdk=$out/sdk/$(basename "$tarball" .tar.xz)
+    if [ "$(cat "$out/sdk/stamp" 2>/dev/null)" != "$stamp" ]; then
+        rm -rf "$out/sdk"
+        mkdir -p "$out/sdk"
+        tar -xJf "$tarball" -C "$out/sdk"
+        echo "$stamp" > "$out/sdk/stamp"
+    fi
+fi
+[ -f "$sdk/bin/Qt6Core.dll" ] || { echo "No bin/Qt6Core.dll in $sdk" >&2; exit 1; }
+echo "$sdk"
+
+step "Configure and build"
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/mingw-w64-toolchain.cmake" \
+    -DTIVERON_WINDOWS_QT_PREFIX="$sdk" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTIVERON_BENCHMARKS=OFF -DTIVERON_WERROR=ON \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/windows/wine_run.sh;$sdk/bin" \
+    "$@"
+cmake --build "$build"
+
+# One X server and one Wine server for everything below: Wine needs a display even for the
+# offscreen platform, and a Wine server kept running spares each test starting one.
+export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+: > "$out/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
+xvfb=$!
+cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$out/display")
+step "Wine prefix"
+wineboot --init >/dev/null 2>&1
+wineserver -p
+
+step "Tests under Wine"
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+
+step "Packages"
+rm -rf "$out/cpack"
+cpack --config "$build/CPackConfig.cmake" -B "$out/cpack"
+version=$(sed -nE 's/^set\(CPACK_PACKAGE_VERSION "([^"]+)"\)$/\1/p' "$build/CPackConfig.cmake")
+zip=$out/tiveron-$version-win64.zip
+setup=$out/tiveron-$version-win64-setup.exe
+mv "$out/cpack/$(basename "$zip")" "$zip"
+mv "$out/cpack/$(basename "$setup")" "$setup"
+
+step "The packages under Wine"
+bash tests/windows/check_packages.sh "$zip" "$setup"
+
+step "Done"
+ls -l "$zip" "$setup"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs one Windows executable under Wine for CTest (CMAKE_CROSSCOMPILING_EMULATOR; see
+# scripts/windows.sh) and returns its exit code.
+#   usage: wine_run.sh <Windows Qt bin folder> <program.exe> [arguments...]
+# - Wine hands only WINE-prefixed variables of Qt's to the Windows process, as QT_x: each QT_x is
+#   passed on as WINEQT_x.
+# - The offscreen platform on Windows reads fonts from a folder (QT_QPA_FONTDIR), not fontconfig.
+# - Wine needs an X display even for offscreen; without DISPLAY the run goes through xvfb-run.
+# - A Qt Test executable's console output does not reach a pipe through Wine, so it writes its
+#   log to a file (-o file,txt), printed afterwards.
+set -uo pipefail
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+qt_bin=$1
+exe=$2
+shift 2
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tiveron}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
+export WINEPATH="$(winpath "$qt_bin")"
+: "${QT_QPA_FONTDIR:=/usr/share/fonts/truetype/dejavu}"
+export QT_QPA_FONTDIR=$(winpath "$QT_QPA_FONTDIR")
+while IFS='=' read -r name _; do
+    case $name in QT_*) export "WINE$name=${!name}" ;; esac
+done < <(env)
+
+case $(basename "$exe") in
+tst_*)
+    log=$(mktemp --suffix=.txt)
+    wine "$exe" "$@" -o "$(winpath "$log"),txt"
+    rc=$?
+    cat "$log"
+    rm -f "$log"
+    exit $rc ;;
+*)
+    exec wine "$exe" "$@" ;;
+esac
