@@ -4,7 +4,8 @@
 # compositors match its windows to the menu entry.
 if(WIN32)
     # A Windows program keeps its DLLs, plugins and texts in its own folder, beside the .exe.
-    set(CMAKE_INSTALL_BINDIR . CACHE PATH "Where the program goes")
+    # (Not a cache setting: Qt's packages have already made GNUInstallDirs' bin one.)
+    set(CMAKE_INSTALL_BINDIR .)
 endif()
 include(GNUInstallDirs)
 

@@ -17,9 +17,8 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
 install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_ru.qm
     DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
 
-# The DLLs the program and the two plugins load, found where the linker found them: Qt's bin
-# folder and the compiler's. Windows' own DLLs stay out (they are not found from Linux, and
-# System32 is left out on Windows); a Qt or compiler DLL that is not found stops the install.
+# The DLLs the program and the two plugins load, from where the linker found them: Qt's bin
+# folder and the compiler's (cmake/windows/InstallDlls.cmake).
 get_filename_component(_compiler_bin ${CMAKE_CXX_COMPILER} DIRECTORY)
 set(_dll_folders ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} ${_compiler_bin})
 if(CMAKE_CROSSCOMPILING AND MINGW)
@@ -27,30 +26,18 @@ if(CMAKE_CROSSCOMPILING AND MINGW)
         /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
     list(APPEND _dll_folders ${_mingw_runtime})
 endif()
+set(_objdump)
 if(MINGW)
-    set(_dependency_tool "set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")")
+    set(_objdump ${CMAKE_OBJDUMP})
 endif()
-list(JOIN _dll_folders "\" \"" _dll_folders)
-set(_install_dlls [=[
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    @_dependency_tool@
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES "$<TARGET_FILE:tiveron>"
-        MODULES "$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>" "$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>"
-        DIRECTORIES "@_dll_folders@"
-        PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
-        POST_EXCLUDE_REGEXES "[Ss]ystem32"
-        RESOLVED_DEPENDENCIES_VAR found
-        UNRESOLVED_DEPENDENCIES_VAR missing)
-    list(FILTER missing INCLUDE REGEX "^([Qq]t6|lib)")
-    if(missing)
-        message(FATAL_ERROR "DLLs of the program not found: ${missing}")
-    endif()
-    file(INSTALL ${found} DESTINATION "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_BINDIR@")
-]=])
-string(CONFIGURE "${_install_dlls}" _install_dlls @ONLY)
-install(CODE "${_install_dlls}")
+install(CODE "
+    set(PROGRAMS \"$<TARGET_FILE:tiveron>\"
+        \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\" \"$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>\")
+    set(FOLDERS \"${_dll_folders}\")
+    set(DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(OBJDUMP \"${_objdump}\")
+    include(\"${CMAKE_CURRENT_LIST_DIR}/windows/InstallDlls.cmake\")
+")
 if(MSVC)
     set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION ${CMAKE_INSTALL_BINDIR})
     include(InstallRequiredSystemLibraries)
@@ -85,5 +72,4 @@ unset(_windows_out)
 unset(_compiler_bin)
 unset(_dll_folders)
 unset(_mingw_runtime)
-unset(_dependency_tool)
-unset(_install_dlls)
+unset(_objdump)

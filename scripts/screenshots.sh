@@ -2,6 +2,8 @@
 # Regenerates the README's screenshots: the calendar with day 12 selected, then the same with the
 # About window open. Runs the built program under Xvfb with a small window manager for frames.
 #   usage: scripts/screenshots.sh [path/to/tiveron]   (default: build/dev/src/app/tiveron)
+# Given the Windows program (a tiveron.exe, e.g. from the unpacked zip of scripts/windows.sh), it
+# runs under Wine and writes doc/windows-calendar.png and doc/windows-about.png instead.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -10,22 +12,44 @@ install_packages xvfb xauth xdotool imagemagick openbox fonts-dejavu-core
 program=$(realpath "${1:-build/dev/src/app/tiveron}")
 out=$(realpath doc)
 export SCALE=${QT_SCALE_FACTOR:-1}
+export WINDOWS=
+prefix=
+case $program in
+*.exe)
+    install_packages wine wine64
+    WINDOWS=1
+    prefix=windows-
+    export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wineprefix} WINEDEBUG=-all \
+        WINEDLLOVERRIDES=winemenubuilder.exe=d ;;
+esac
 
 xvfb-run -a -s "-screen 0 1280x720x24" bash -euo pipefail -c '
     openbox >/dev/null 2>&1 &
     sleep 1
-    "$0" >/dev/null 2>&1 &
+    if [ -n "$WINDOWS" ]; then
+        wine "$0" >/dev/null 2>&1 &
+    else
+        "$0" >/dev/null 2>&1 &
+    fi
     window=$(xdotool search --sync --name "Тиверон на сентябрь 2011" | head -n 1)
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    # Day 12 is the 12th row of the list; "?" sits at the right end of the description header.
-    row=$(( 12 * 14 - 7 ))
-    xdotool mousemove --window "$window" $(( 40 * SCALE )) $(( (52 + row) * SCALE )) click 1
+    if [ -n "$WINDOWS" ]; then
+        # Wine reports the client area; the frame adds a title bar above it and a border around.
+        crop="$((WIDTH + 4))x$((HEIGHT + 44))+$((X - 2))+$((Y - 40))"
+        # The day list has the focus: day 12 is eleven rows down, whatever the rows measure.
+        xdotool key --window "$window" --delay 50 $(printf "Down %.0s" $(seq 11))
+    else
+        crop="$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))"
+        # Day 12 is the 12th row of the list; "?" sits at the right end of the description header.
+        row=$(( 12 * 14 - 7 ))
+        xdotool mousemove --window "$window" $(( 40 * SCALE )) $(( (52 + row) * SCALE )) click 1
+    fi
     sleep 0.5
-    import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))" +repage "$1/calendar.png"
+    import -window root -crop "$crop" +repage "$1/$2calendar.png"
     xdotool mousemove --window "$window" $(( (WIDTH / SCALE - 14) * SCALE )) $(( 26 * SCALE )) click 1
     sleep 1
-    import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))" +repage "$1/about.png"
+    import -window root -crop "$crop" +repage "$1/$2about.png"
     kill %2
-' "$program" "$out"
-echo "Wrote $out/calendar.png and $out/about.png"
+' "$program" "$out" "$prefix"
+echo "Wrote $out/${prefix}calendar.png and $out/${prefix}about.png"

@@ -76,8 +76,8 @@ for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 [ -s "$out/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$out/display")
 step "Wine prefix"
-wineboot --init >/dev/null 2>&1
 wineserver -p
+wineboot --init >/dev/null 2>&1
 
 step "Tests under Wine"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
