@@ -34,7 +34,18 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-find_window() { timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# find_window <title> <seconds>: a single search can die of an X error while Wine creates and
+# destroys its helper windows, so it is simply tried again until the deadline.
+find_window()
+{
+    local deadline=$((SECONDS + $2)) found
+    while [ $SECONDS -lt $deadline ]; do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -z "$found" ] || { echo "$found"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
 unix_folder() { winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 
 # run_program <exe> <what>: the calendar comes up, "?" opens About, then the program is ended.

@@ -43,7 +43,18 @@ PATH=$work/bin:$PATH wine "$exe" >"$work/program.log" 2>&1 &
 pids+=($!)
 
 fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2; exit 1; }
-find_window() { timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# find_window <title> <seconds>: a single search can die of an X error while Wine creates and
+# destroys its helper windows, so it is simply tried again until the deadline.
+find_window()
+{
+    local deadline=$((SECONDS + $2)) found
+    while [ $SECONDS -lt $deadline ]; do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -z "$found" ] || { echo "$found"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
 
 main=$(find_window "Тиверон на сентябрь 2011" 90) || true
 [ -n "$main" ] || fail "the calendar window did not appear"
