@@ -79,6 +79,12 @@ private Q_SLOTS:
     }
 };
 
+// A splitter and a label with a font of its own, as the program's calendar window has.
+class TFrmStyled : public Forms::TForm
+{
+    Q_OBJECT
+};
+
 class TFrmNoLayout : public Forms::TForm
 {
     Q_OBJECT
@@ -456,7 +462,7 @@ void TestFormLayer::machineWarningsDoNotFailForms()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^QFontDatabase: Cannot find font directory")));
     }
 
-    // The layout's own warning still fails its form, and its message holds nothing else.
+    // A layout's own warning still fails its form, and its message holds nothing else.
     QString message;
     try {
         Forms::CreateForm<TFrmUnknownWidget>();
@@ -466,10 +472,17 @@ void TestFormLayer::machineWarningsDoNotFailForms()
     QVERIFY2(message.contains(QStringLiteral("QNoSuchWidget")), qPrintable(message));
     QVERIFY2(!message.contains(QStringLiteral("QFontDatabase")), qPrintable(message));
 
-    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
-    QVERIFY(form->Button1);
-    QCOMPARE(form->ListBox1->count(), 4);
-    QCOMPARE(form->CreateCalls, 1);
+    // The first font use is this layout's: the splitter measures its labels as they arrive.
+    std::unique_ptr<TFrmStyled> form;
+    try {
+        form = Forms::CreateForm<TFrmStyled>();
+    } catch (const Forms::EFormError& error) {
+        QFAIL(error.what());
+    }
+    const auto* label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(label);
+    QVERIFY(label->font().bold());
+    QCOMPARE(label->font().pixelSize(), 16);
 }
 
 void TestFormLayer::goodLayoutAssignsComponentsAndRunsCreateHandlerOnce()
