@@ -4,7 +4,7 @@
 # without asking for administrator rights, with a Start-menu entry and an uninstaller.
 # scripts/windows.sh cross-builds both on Debian; on Windows, `cpack` in a build folder.
 
-set(_windows_out ${PROJECT_BINARY_DIR}/share/windows)
+set(_windows_out ${PROJECT_BINARY_DIR}/windows-package)
 
 # Qt looks for its plugins and texts below its own prefix; qt.conf makes that the program's folder,
 # wherever it is unpacked or installed.
