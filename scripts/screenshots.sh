@@ -34,13 +34,11 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -euo pipefail -c '
     window=$(xdotool search --sync --name "Тиверон на сентябрь 2011" | head -n 1)
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
+    crop="$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))"
     if [ -n "$WINDOWS" ]; then
-        # Wine reports the client area; the frame adds a title bar above it and a border around.
-        crop="$((WIDTH + 4))x$((HEIGHT + 44))+$((X - 2))+$((Y - 40))"
         # The day list has the focus: day 12 is eleven rows down, whatever the rows measure.
         xdotool key --window "$window" --delay 50 $(printf "Down %.0s" $(seq 11))
     else
-        crop="$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))"
         # Day 12 is the 12th row of the list; "?" sits at the right end of the description header.
         row=$(( 12 * 14 - 7 ))
         xdotool mousemove --window "$window" $(( 40 * SCALE )) $(( (52 + row) * SCALE )) click 1
