@@ -119,6 +119,9 @@ private Q_SLOTS:
     void carriesReadyPixelsForEveryImage()
     {
         QFETCH(int, side);
+#if !defined(TIVERON_ICON_PIXELS)
+        QSKIP("a cross build carries the PNG images alone: it cannot run the tool that writes the pixels");
+#endif
         const QResource pixels(QStringLiteral(":/icons/MAINICON/%1.pixels").arg(side));
         QVERIFY(pixels.isValid());
         QCOMPARE(pixels.compressionAlgorithm(), QResource::NoCompression);
