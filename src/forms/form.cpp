@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "control_behaviour.h"
 #include "event_binding.h"
 #include "form_errors.h"
 #include "layout_properties.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace Forms {
@@ -23,6 +26,34 @@ QString PositionOf(const QWidget& form)
 {
     const QVariant value = form.property(LayoutProperty::Position);
     return value.isValid() ? value.toString() : QString::fromLatin1(PositionDesigned);
+}
+
+// How far the window manager's frame reaches beyond the client area, as far as it is known: a
+// window that was never shown has no frame yet.
+QMargins FrameMarginsOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// Moves the frame just enough to lie inside the screen's available area, left or up first. A
+// frame larger than the area is made as small as the area: moved only, it would keep the
+// controls at its right or bottom edge (the calendar's "?") off the screen.
+QRect FitInto(const QRect& area, QRect frame)
+{
+    frame.setWidth(qMin(frame.width(), area.width()));
+    frame.setHeight(qMin(frame.height(), area.height()));
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    return frame;
 }
 
 } // namespace
@@ -46,32 +77,57 @@ void TForm::Load()
     if (left.isValid() && top.isValid())
         move(left.toInt(), top.toInt());
 
+    ApplyControlBehaviour(*this);
     AssignComponents(*this);
     BindEvents(*this);
     RunCreateHandler(*this);
 }
 
+// One modal display of the form: its loop and the result it returns.
+struct TForm::ModalDisplay
+{
+    QEventLoop loop;
+    TModalResult result = mrNone;
+    bool closed = false;
+    ModalDisplay* outer = nullptr;
+};
+
 TModalResult TForm::ShowModal()
 {
-    if (m_modalLoop || isVisible())
+    if (isVisible())
         throw EFormError(QStringLiteral("%1: a visible window cannot be made modal").arg(FormClassName(*this)));
 
+    // For the window manager a modal window is a dialog of its owner: kept above it, without
+    // a task-bar button of its own, and without minimise and maximise, since a minimised one
+    // would leave the owner blocked with nothing on the screen to unblock it. The X11
+    // platform writes WM_TRANSIENT_FOR only for dialogs, so the transient parent alone is not
+    // enough there.
+    if (windowType() != Qt::Dialog)
+        setWindowFlags(Qt::Dialog);
     if (m_owner) {
-        // Keeps the window manager from putting the modal window behind its owner.
         CreateNativeWindow();
         windowHandle()->setTransientParent(m_owner->windowHandle());
     }
 
+    // Closing the window hides it and asks its loop to return, but that loop first runs the rest
+    // of the input that came in with the close: a click on the owner queued behind "OK"
+    // (a busy machine, a slow display) can show the window again before the display that ended
+    // has returned. The new display then runs inside the old one, which returns right after it.
+    ModalDisplay display;
+    display.outer = m_modal;
+    m_modal = &display;
     setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    m_modalLoop = &loop;
     show();
-    loop.exec(QEventLoop::DialogExec);
-    m_modalLoop = nullptr;
+    display.loop.exec(QEventLoop::DialogExec);
+    m_modal = display.outer;
     hide();
     setWindowModality(Qt::NonModal);
-    // Nothing gives a modal form another result: it is closed, which is a cancel.
-    return mrCancel;
+    return display.result;
+}
+
+bool TForm::IsShownModal() const
+{
+    return m_modal && !m_modal->closed;
 }
 
 void TForm::setVisible(bool visible)
@@ -93,8 +149,11 @@ void TForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_modalLoop) {
-        m_modalLoop->quit();
+    if (m_modal && !m_modal->closed) {
+        m_modal->closed = true;
+        if (m_modal->result == mrNone)
+            m_modal->result = mrCancel;
+        m_modal->loop.quit();
         // Closing a top-level window destroys its native window in Qt 6, and the next opening
         // would make it again and send it the icon again (10 ms on X11): a modal form is hidden
         // instead, which is all that closing it means.
@@ -104,6 +163,32 @@ void TForm::closeEvent(QCloseEvent* event)
         event->accept();
     }
     Q_EMIT Closed();
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    // Window managers that offer minimise and maximise for dialogs all the same (openbox) get
+    // the modal window back as it was: minimised it would leave the blocked main form with
+    // nothing on the screen to unblock it, maximised it would leave its components in a corner.
+    if (event->type() == QEvent::WindowStateChange && IsShownModal()
+        && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QTimer::singleShot(0, this, [this] {
+            if (IsShownModal())
+                setWindowState(Qt::WindowNoState);
+        });
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_frameUnknownWhenPlaced
+        && windowHandle()->isExposed()) {
+        m_frameUnknownWhenPlaced = false;
+        windowHandle()->removeEventFilter(this);
+        KeepOnScreen(FrameMarginsOf(*this));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::CreateNativeWindow()
@@ -129,11 +214,39 @@ void TForm::CreateNativeWindow()
 
 void TForm::PlaceOnScreen()
 {
-    if (PositionOf(*this) != QLatin1String(PositionMainFormCenter) || !m_owner)
+    if (PositionOf(*this) == QLatin1String(PositionMainFormCenter) && m_owner) {
+        QRect area(QPoint(), size());
+        area.moveCenter(m_owner->geometry().center());
+        setGeometry(area);
+    }
+
+    // A window shown before knows its frame; one that never was takes its owner's, which the
+    // same window manager drew, and is checked again once its own is known.
+    QMargins frame = FrameMarginsOf(*this);
+    if (frame.isNull() && m_owner)
+        frame = FrameMarginsOf(*m_owner);
+    m_frameUnknownWhenPlaced = frame.isNull();
+    KeepOnScreen(frame);
+    if (m_frameUnknownWhenPlaced) {
+        winId();
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+void TForm::KeepOnScreen(QMargins frame)
+{
+    // Without a known frame, the position is where the frame's top left corner will go.
+    const QRect outer = frame.isNull() ? QRect(pos(), size()) : geometry().marginsAdded(frame);
+    QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::screenAt(outer.topLeft());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
         return;
-    QRect area(QPoint(), size());
-    area.moveCenter(m_owner->geometry().center());
-    setGeometry(area);
+    const QRect fitted = FitInto(screen->availableGeometry(), outer);
+    if (fitted.size() != outer.size())
+        resize(size() - (outer.size() - fitted.size()));
+    if (fitted.topLeft() != outer.topLeft())
+        move(fitted.topLeft());
 }
 
 void TForm::FocusFirstControl()

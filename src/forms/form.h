@@ -6,8 +6,6 @@
 #include <memory>
 #include <type_traits>
 
-class QEventLoop;
-
 namespace Forms {
 
 // Results of ShowModal.
@@ -30,11 +28,11 @@ class TForm : public QWidget
 public:
     ~TForm() override;
 
-    // Shows the form application-modal, over its owner, and returns once it is closed (by
-    // close() or the window's close box), with mrCancel: the form is hidden, not destroyed, and
-    // can be shown again.
+    // Shows the form application-modal, as a dialog of its owner, and returns once it is closed
+    // (by close() or the window's close box), with mrCancel: the form is hidden, not destroyed,
+    // and can be shown again.
     TModalResult ShowModal();
-    bool IsShownModal() const { return m_modalLoop != nullptr; }
+    bool IsShownModal() const;
 
     // The form this one belongs to, as a dialog belongs to its parent window: modal showings stay
     // in front of it and "poMainFormCenter" centres over it. The application object makes every
@@ -51,6 +49,8 @@ Q_SIGNALS:
 protected:
     TForm();
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class T>
@@ -59,10 +59,14 @@ private:
     void Load();
     void CreateNativeWindow();
     void PlaceOnScreen();
+    void KeepOnScreen(QMargins frame);
     void FocusFirstControl();
 
-    QEventLoop* m_modalLoop = nullptr;
+    struct ModalDisplay;
+    ModalDisplay* m_modal = nullptr; // the newest of the displays whose loops still run
     QPointer<TForm> m_owner;
+    // Shown before the window manager told the frame's size: checked again once it is known.
+    bool m_frameUnknownWhenPlaced = false;
 };
 
 template <class T>

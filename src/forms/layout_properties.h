@@ -13,10 +13,11 @@ inline constexpr char Position[] = "Position"; // poDesigned or poMainFormCenter
 inline constexpr char Left[] = "Left";         // designed place of the outer frame
 inline constexpr char Top[] = "Top";
 inline constexpr char AutoSize[] = "AutoSize"; // a label that fits its text
+inline constexpr char TextColor[] = "TextColor"; // a label's text in this palette colour, e.g. Link
 
 inline bool IsKnown(QByteArrayView name)
 {
-    for (const char* known : {OnClick, OnCreate, Position, Left, Top, AutoSize}) {
+    for (const char* known : {OnClick, OnCreate, Position, Left, Top, AutoSize, TextColor}) {
         if (name == known)
             return true;
     }

@@ -228,15 +228,37 @@ private Q_SLOTS:
         QCOMPARE(content()->text(), m_expected.Text(0));
     }
 
-    void shouldIgnoreAClickThatLeavesNoSelection()
+    void shouldKeepADayChosenWhateverTheModifiers_data()
     {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<int>("targetDay");
+        QTest::addColumn<int>("chosenDay");
+        // Qt's own single selection lets these take the choice away, text left on the screen.
+        QTest::newRow("Ctrl+click on the chosen day") << false << 20 << 20;
+        QTest::newRow("Ctrl+Space on the chosen day") << true << 20 << 20;
+        QTest::newRow("Ctrl+click on another day") << false << 4 << 4;
+    }
+
+    void shouldKeepADayChosenWhateverTheModifiers()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(int, targetDay);
+        QFETCH(int, chosenDay);
         QVERIFY(show());
         clickDay(20);
-        // Ctrl+click on the selected day clears the selection: the text stays.
-        const QRect rect = list()->visualItemRect(list()->item(19));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
-        QVERIFY(list()->selectedItems().isEmpty());
-        QCOMPARE(content()->text(), m_expected.Text(19));
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            // Through the window, as the user's mouse and keyboard come.
+            if (byKeyboard) {
+                QTest::keyClick(m_form->windowHandle(), Qt::Key_Space, Qt::ControlModifier);
+            } else {
+                const QRect rect = list()->visualItemRect(list()->item(targetDay - 1));
+                QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                                  list()->viewport()->mapTo(m_form.get(), rect.center()));
+            }
+            QCOMPARE(list()->selectedItems().size(), 1);
+            QCOMPARE(list()->selectedItems().first()->text(), QString::number(chosenDay));
+            QCOMPARE(content()->text(), m_expected.Text(chosenDay - 1));
+        }
     }
 
     void shouldIgnoreAClickBelowTheDaysBeforeAnySelection()

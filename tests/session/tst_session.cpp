@@ -152,7 +152,8 @@ private:
             m_action = QStringLiteral("%1click on day %2").arg(withControl ? QStringLiteral("ctrl+") : QString()).arg(row + 1);
             QTest::mouseClick(FrmMain->windowHandle(), Qt::LeftButton,
                               withControl ? Qt::ControlModifier : Qt::NoModifier, dayPoint(row));
-            m_predicted = withControl && previous == row ? -1 : row;
+            // With Ctrl on the chosen day too: a chosen day stays chosen.
+            m_predicted = row;
         } else if (roll < 34) {
             const QList<int> rows = visibleRows();
             if (rows.isEmpty())
@@ -212,13 +213,15 @@ private:
                 {Qt::Key_Space, {}, "Space"},
             };
             const Key& key = keys[pick(int(std::size(keys)))];
-            const bool opensAbout = key.key == Qt::Key_Space && QApplication::focusWidget() == FrmMain->Button1;
+            const bool pressesButton = key.key == Qt::Key_Space || key.key == Qt::Key_Return;
+            const bool opensAbout = pressesButton && QApplication::focusWidget() == FrmMain->Button1;
             m_action = QStringLiteral("key %1 on %2").arg(QLatin1String(key.name), focusName());
             if (opensAbout)
                 openAbout();
             QTest::keyClick(FrmMain->windowHandle(), key.key, key.modifiers);
             if (opensAbout) {
-                QVERIFY2(!m_aboutWanted, "Space on \"?\" did not open the About window");
+                QVERIFY2(!m_aboutWanted, qPrintable(QStringLiteral("%1 on \"?\" did not open the About window")
+                                                        .arg(QLatin1String(key.name))));
                 returnToTheCalendar();
                 m_predicted = previous;
                 return;
@@ -237,9 +240,7 @@ private:
             case Qt::Key_Up: m_predicted = stepTo(current < 0 ? 0 : qMax(current - 1, 0)); break;
             case Qt::Key_Home: m_predicted = stepTo(0); break;
             case Qt::Key_End: m_predicted = stepTo(last); break;
-            case Qt::Key_Space:
-                m_predicted = key.modifiers.testFlag(Qt::ControlModifier) && previous == start ? -1 : start;
-                break;
+            case Qt::Key_Space: m_predicted = start; break; // Ctrl+Space included
             case Qt::Key_Return:
             case Qt::Key_Escape:
             case Qt::Key_Left:
@@ -349,7 +350,7 @@ private:
         if (QTest::currentTestFailed())
             return;
 
-        const int how = pick(3);
+        const int how = pick(4);
         m_action = outerAction + QStringLiteral(" / close");
         if (how == 0) {
             m_action += QStringLiteral(" by OK");
@@ -358,6 +359,9 @@ private:
         } else if (how == 1 && QApplication::focusWidget() == m_about->Button1) {
             m_action += QStringLiteral(" by Space on OK");
             QTest::keyClick(m_about->windowHandle(), Qt::Key_Space);
+        } else if (how == 2 && QApplication::focusWidget() == m_about->Button1) {
+            m_action += QStringLiteral(" by Return on OK");
+            QTest::keyClick(m_about->windowHandle(), Qt::Key_Return);
         } else {
             m_action += QStringLiteral(" by the close box");
             m_about->windowHandle()->close();
