@@ -69,6 +69,9 @@ protected:
         return false;
     }
 
+public:
+    void Click() { Invoke(m_form, m_handler); }
+
 private:
     TForm& m_form;
     QMetaMethod m_handler;
@@ -119,6 +122,15 @@ void BindEvents(TForm& form)
         const QString boundTo = component->objectName() + QLatin1Char('.') + QLatin1String(LayoutProperty::OnClick);
         BindClick(form, *component, ResolveHandler(form, handlerName, boundTo));
     }
+}
+
+bool ClickLabel(QLabel& label)
+{
+    auto* click = label.findChild<LabelClickFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!click)
+        return false;
+    click->Click();
+    return true;
 }
 
 void RunCreateHandler(TForm& form)

@@ -1,5 +1,7 @@
 #pragma once
 
+class QLabel;
+
 namespace Forms {
 
 class TForm;
@@ -13,6 +15,9 @@ void AssignComponents(TForm& form);
 // keyboard), "OnCreate" on the form itself. Names are resolved once, here; a handler the form
 // class does not declare, or an event its component kind does not have, throws.
 void BindEvents(TForm& form);
+
+// Runs the OnClick handler bound to a label as a click on it would; false if none is bound.
+bool ClickLabel(QLabel& label);
 
 // Runs the handler named by the form's OnCreate, if any.
 void RunCreateHandler(TForm& form);
