@@ -13,41 +13,69 @@ namespace Forms {
 
 TApplication* Application = nullptr;
 
-namespace {
-
 // Without a usable display the toolkit ends the process with abort() and a core dump, for what
-// is a problem of the user's session, not a crash: while it starts, such an end is reported
-// plainly and the process exits with an error code instead.
+// is a problem of the user's session, not a crash. Such failures come while the toolkit starts
+// and when the first window is created on the screen, so until the main form is shown they are
+// reported as one line, with the toolkit's warnings and notes that led to them, and the process
+// exits with an error code. Messages of a start-up that goes well are passed on when it is over.
 class StartupFailureAsExit
 {
 public:
     explicit StartupFailureAsExit(const QByteArray& programName)
+        : m_programName(programName), m_previous(qInstallMessageHandler(&Handle))
     {
-        s_programName = programName;
-        s_previous = qInstallMessageHandler(&Handle);
+        s_active = this;
     }
-    ~StartupFailureAsExit() { qInstallMessageHandler(s_previous); }
+    ~StartupFailureAsExit()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+        for (const Held& held : std::as_const(m_held)) {
+            const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
+                                             held.category.constData());
+            m_previous(held.type, context, held.message);
+        }
+    }
     StartupFailureAsExit(const StartupFailureAsExit&) = delete;
     StartupFailureAsExit& operator=(const StartupFailureAsExit&) = delete;
 
 private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray file;
+        int line;
+        QByteArray function;
+        QByteArray category;
+        QString message;
+    };
+
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (type != QtFatalMsg) {
-            if (s_previous)
-                s_previous(type, context, message);
-            return;
+        StartupFailureAsExit& self = *s_active;
+        if (type == QtDebugMsg) {
+            self.m_previous(type, context, message);
+        } else if (type != QtFatalMsg) {
+            self.m_held.append({type, context.file, context.line, context.function, context.category, message});
+        } else {
+            QStringList causes;
+            for (const Held& held : std::as_const(self.m_held))
+                causes.append(held.message.simplified());
+            QString line = message.simplified();
+            if (!causes.isEmpty())
+                line += QStringLiteral(" [%1]").arg(causes.join(QStringLiteral("; ")));
+            std::fprintf(stderr, "%s: %s\n", self.m_programName.constData(), qUtf8Printable(line));
+            std::fflush(stderr);
+            std::_Exit(1);
         }
-        std::fprintf(stderr, "%s: %s\n", s_programName.constData(), qUtf8Printable(message));
-        std::fflush(stderr);
-        std::_Exit(1);
     }
 
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QByteArray s_programName;
+    static inline StartupFailureAsExit* s_active = nullptr;
+    QByteArray m_programName;
+    // Qt gives its own default handler when none was installed before.
+    QtMessageHandler m_previous;
+    QList<Held> m_held;
 };
-
-} // namespace
 
 TApplication::TApplication()
 {
@@ -60,6 +88,7 @@ TApplication::~TApplication()
         m_forms.back().clearReference();
         m_forms.pop_back();
     }
+    m_startupGuard.reset();
     m_ownApplication.reset();
     if (Application == this)
         Application = nullptr;
@@ -71,7 +100,7 @@ void TApplication::Initialize(const TProgramIdentity& identity)
     if (!QCoreApplication::instance()) {
         m_programName = identity.name.toLocal8Bit();
         m_argv[0] = m_programName.data();
-        StartupFailureAsExit failureAsExit(m_programName);
+        m_startupGuard = std::make_unique<StartupFailureAsExit>(m_programName);
         m_ownApplication = std::make_unique<QApplication>(m_argc, m_argv);
     }
     if (!identity.iconFolder.isEmpty())
@@ -97,6 +126,7 @@ int TApplication::Run()
     if (!m_mainForm)
         return 0;
     m_mainForm->show();
+    m_startupGuard.reset();
     return QApplication::exec();
 }
 

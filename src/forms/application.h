@@ -13,6 +13,8 @@ class QApplication;
 
 namespace Forms {
 
+class StartupFailureAsExit;
+
 // What the program tells the application object about itself.
 struct TProgramIdentity
 {
@@ -39,7 +41,8 @@ public:
 
     // Starts the toolkit unless it already runs, under the program's name and icon. The process's
     // command line is never handed to it, so toolkit options such as -style or -reverse change
-    // nothing.
+    // nothing. When it starts the toolkit, from here until Run() has shown the main form a
+    // failure of the window system ends the process with one line on stderr and exit code 1.
     void Initialize(const TProgramIdentity& identity);
 
     // Creates a form of class T, stores it in reference and keeps it until the application
@@ -72,6 +75,7 @@ private:
     int m_argc = 1;
     QByteArray m_programName;
     char* m_argv[2] = {nullptr, nullptr};
+    std::unique_ptr<StartupFailureAsExit> m_startupGuard;
     std::unique_ptr<QApplication> m_ownApplication;
     std::vector<OwnedForm> m_forms;
     TForm* m_mainForm = nullptr;
