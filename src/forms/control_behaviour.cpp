@@ -119,14 +119,19 @@ protected:
 private:
     void Update()
     {
-        QPalette palette = m_label.palette();
+        const QPalette current = m_label.palette();
+        QPalette own = current;
+        // Only the text's colour is the label's own; every other one still follows its window's.
+        own.setResolveMask(0);
+        bool changed = !m_label.testAttribute(Qt::WA_SetPalette);
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor colour = ReadableOn(palette.color(group, m_label.backgroundRole()), palette.color(group, m_role));
-            palette.setColor(group, QPalette::WindowText, colour);
+            const QColor colour = ReadableOn(current.color(group, m_label.backgroundRole()), current.color(group, m_role));
+            own.setColor(group, QPalette::WindowText, colour);
+            changed = changed || current.color(group, QPalette::WindowText) != colour;
         }
-        // Setting the same colours again raises no change, so this ends here.
-        if (palette != m_label.palette() || !m_label.testAttribute(Qt::WA_SetPalette))
-            m_label.setPalette(palette);
+        // Setting it raises another change, which finds nothing left to do.
+        if (changed)
+            m_label.setPalette(own);
     }
 
     QLabel& m_label;

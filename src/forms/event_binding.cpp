@@ -6,6 +6,7 @@
 #include "layout_properties.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaMethod>
@@ -78,6 +79,15 @@ private:
     bool m_pressed = false;
 };
 
+void MakeClickable(QLabel& label, TForm& form, const QMetaMethod& handler)
+{
+    new LabelClickFilter(label, form, handler);
+    // Setting the label's text while the layout was read may already have made it a plain
+    // text for screen readers; dropped, it is made again as a link that can be pressed.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&label))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void BindClick(TForm& form, QWidget& component, const QMetaMethod& handler)
 {
     auto run = [&form, handler] { Invoke(form, handler); };
@@ -86,7 +96,7 @@ void BindClick(TForm& form, QWidget& component, const QMetaMethod& handler)
     else if (auto* list = qobject_cast<QListWidget*>(&component))
         QObject::connect(list, &QListWidget::itemSelectionChanged, &form, run);
     else if (auto* label = qobject_cast<QLabel*>(&component))
-        new LabelClickFilter(*label, form, handler);
+        MakeClickable(*label, form, handler);
     else
         throw EFormError(QStringLiteral("%1: %2 (%3) has no OnClick event")
                              .arg(FormClassName(form), component.objectName(),
@@ -126,11 +136,13 @@ void BindEvents(TForm& form)
 
 bool ClickLabel(QLabel& label)
 {
-    auto* click = label.findChild<LabelClickFilter*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!click)
-        return false;
-    click->Click();
-    return true;
+    for (QObject* child : label.children()) {
+        if (auto* click = dynamic_cast<LabelClickFilter*>(child)) {
+            click->Click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void RunCreateHandler(TForm& form)

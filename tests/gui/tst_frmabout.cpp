@@ -1,4 +1,5 @@
 #include "application.h"
+#include "control_behaviour.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "program.h"
@@ -7,14 +8,93 @@
 #include "site_address.h"
 #include "url_recorder.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <unistd.h>
+
+namespace {
+
+// What the program writes to stderr meanwhile: handlers' errors are reported there.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { Restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    QString Text()
+    {
+        Restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// Counts how often a window is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget& window) { window.installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+// Input queued as the window system queues it while the program is busy: it all comes in one go.
+void PostClick(QWindow* window, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(window->mapToGlobal(at));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QCoreApplication::postEvent(window, new QMouseEvent(type, local, local, global, Qt::LeftButton, buttons,
+                                                            Qt::NoModifier, QPointingDevice::primaryPointingDevice()));
+    }
+}
+
+void PostKey(QWindow* window, Qt::Key key, const QString& text)
+{
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+} // namespace
 
 // The About window as the user meets it: opened from the calendar's "?", modal, closed by
 // "OK" or its close box, and the same window every time.
@@ -93,6 +173,210 @@ private Q_SLOTS:
         QCOMPARE(address->palette().color(QPalette::WindowText), QColor(Qt::blue));
         QVERIFY(!address->font().underline());
         QCOMPARE(address->cursor().shape(), Qt::PointingHandCursor);
+        // Blue because it is the palette's colour for links.
+        QCOMPARE(QApplication::palette().color(QPalette::Link), QColor(Qt::blue));
+        QCOMPARE(TextColourOf(address), QColor(Qt::blue));
+    }
+
+    void shouldKeepTheAddressReadableOnAnyPalette_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("link");
+        QTest::addColumn<bool>("linkKept");
+        QTest::newRow("dark, light link") << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee)
+                                          << QColor(0x8a, 0xb4, 0xf8) << true;
+        // qt6ct's "darker" colour scheme: its own link colour reads only 4.1:1 on its window.
+        QTest::newRow("qt6ct darker") << QColor(0x22, 0x20, 0x20) << QColor(0xff, 0xff, 0xff)
+                                      << QColor(0x09, 0x86, 0xd3) << false;
+        // A dark scheme that keeps Qt's blue links: 1.4:1 unless the address is lightened.
+        QTest::newRow("dark, blue link") << QColor(0x35, 0x35, 0x35) << QColor(0xff, 0xff, 0xff)
+                                         << QColor(Qt::blue) << false;
+        QTest::newRow("light, pale link") << QColor(0xff, 0xff, 0xff) << QColor(0, 0, 0)
+                                          << QColor(0x99, 0xcc, 0xff) << false;
+    }
+
+    void shouldKeepTheAddressReadableOnAnyPalette()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        QFETCH(QColor, link);
+        QFETCH(bool, linkKept);
+        const QPalette light = QApplication::palette();
+        const auto restore = qScopeGuard([light] { QApplication::setPalette(light); });
+
+        QPalette scheme = light;
+        scheme.setColor(QPalette::Window, window);
+        scheme.setColor(QPalette::WindowText, text);
+        scheme.setColor(QPalette::Link, link);
+        // The desktop's colour scheme, there when the program starts.
+        m_application.reset();
+        QApplication::setPalette(scheme);
+        m_application = CreateProgramWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
+
+        const QColor drawn = TextColourOf(FrmAbout->Label3);
+        const double contrast = Forms::ContrastRatio(drawn, window);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(drawn.name(), window.name()).arg(contrast)));
+        if (linkKept) {
+            QCOMPARE(drawn, link);
+        } else {
+            // The same hue, just light or dark enough.
+            QVERIFY2(qAbs(drawn.hslHue() - link.hslHue()) <= 2, qPrintable(drawn.name()));
+            QVERIFY(contrast < 5.0);
+        }
+        // Every other text keeps the scheme's own colour.
+        QCOMPARE(TextColourOf(FrmAbout->Label2), text);
+    }
+
+    void shouldBeADialogOfTheCalendar()
+    {
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QCOMPARE(FrmAbout->windowType(), Qt::Dialog);
+            QCOMPARE(FrmAbout->windowHandle()->transientParent(), FrmMain->windowHandle());
+            const Qt::WindowFlags flags = FrmAbout->windowHandle()->flags();
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QVERIFY(!(flags & (Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)));
+            QVERIFY(FrmAbout->minimumSize() != FrmAbout->maximumSize());
+            checked = true;
+        });
+        QVERIFY(checked);
+    }
+
+    void shouldPressTheFocusedButtonOnEnter_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("Enter on the keypad") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    void shouldPressTheFocusedButtonOnEnter()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QListWidget* list = FrmMain->ListBoxLeft;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QTest::keyClick(FrmMain->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->Button1));
+
+        int openings = 0;
+        bool closedByKey = false;
+        QTimer::singleShot(0, FrmAbout, [&] {
+            ++openings;
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
+            QTest::keyClick(FrmAbout->windowHandle(), key, modifiers);
+            closedByKey = !FrmAbout->isVisible();
+            if (FrmAbout->isVisible())
+                FrmAbout->close();
+        });
+        // As the keyboard's events come from the window system.
+        QTest::keyClick(FrmMain->windowHandle(), key, modifiers);
+        QCOMPARE(openings, 1);
+        QVERIFY(closedByKey);
+        QVERIFY(!FrmAbout->isVisible());
+        QVERIFY(!FrmMain->Button1->isDefault());
+        QVERIFY(!FrmAbout->Button1->isDefault());
+    }
+
+    void shouldEndABurstOfInputAsSlowClicksWould_data()
+    {
+        QTest::addColumn<QString>("burst");
+        QTest::addColumn<int>("shows");
+        QTest::addColumn<bool>("endsOpen");
+        QTest::newRow("OK, ?") << QStringLiteral("OK,?") << 2 << true;
+        QTest::newRow("Space on OK, ?") << QStringLiteral("Space,?") << 2 << true;
+        QTest::newRow("Return on OK, ?") << QStringLiteral("Return,?") << 2 << true;
+        QTest::newRow("close box, ?") << QStringLiteral("close box,?") << 2 << true;
+        QTest::newRow("? while open, OK") << QStringLiteral("?,OK") << 1 << false;
+        QTest::newRow("OK, ?, OK, ?") << QStringLiteral("OK,?,OK,?") << 3 << true;
+        QTest::newRow("OK, ?, close box") << QStringLiteral("OK,?,close box") << 2 << false;
+    }
+
+    // A busy machine or a slow display hands the program several clicks at once: whatever their
+    // order, the end is what clicking slowly gives, the About window open once or closed.
+    void shouldEndABurstOfInputAsSlowClicksWould()
+    {
+        QFETCH(QString, burst);
+        QFETCH(int, shows);
+        QFETCH(bool, endsOpen);
+        ShowCounter counter(*FrmAbout);
+        StderrCapture errors;
+        bool burstDone = false;
+        bool openAtTheEnd = false;
+        bool modalAtTheEnd = false;
+
+        QTimer::singleShot(0, FrmAbout, [&] {
+            QWindow* about = FrmAbout->windowHandle();
+            QWindow* calendar = FrmMain->windowHandle();
+            const QStringList inputs = burst.split(QLatin1Char(','));
+            for (const QString& input : inputs) {
+                if (input == QLatin1String("OK"))
+                    PostClick(about, FrmAbout->Button1->mapTo(FrmAbout, FrmAbout->Button1->rect().center()));
+                else if (input == QLatin1String("Space"))
+                    PostKey(about, Qt::Key_Space, QStringLiteral(" "));
+                else if (input == QLatin1String("Return"))
+                    PostKey(about, Qt::Key_Return, QStringLiteral("\r"));
+                else if (input == QLatin1String("close box"))
+                    QCoreApplication::postEvent(about, new QCloseEvent);
+                else
+                    PostClick(calendar, FrmMain->Button1->mapTo(FrmMain, FrmMain->Button1->rect().center()));
+            }
+            // Runs after all of the burst, in whichever modal display is running by then.
+            QMetaObject::invokeMethod(
+                FrmAbout,
+                [&] {
+                    burstDone = true;
+                    openAtTheEnd = FrmAbout->isVisible();
+                    modalAtTheEnd = FrmAbout->IsShownModal() && QApplication::activeModalWidget() == FrmAbout;
+                    if (openAtTheEnd)
+                        FrmAbout->close();
+                },
+                Qt::QueuedConnection);
+        });
+        QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
+
+        QVERIFY(burstDone);
+        const QString reported = errors.Text();
+        QVERIFY2(reported.isEmpty(), qPrintable(reported));
+        QCOMPARE(counter.shows, shows);
+        QCOMPARE(openAtTheEnd, endsOpen);
+        QCOMPARE(modalAtTheEnd, endsOpen);
+        QVERIFY(!FrmAbout->isVisible());
+        QVERIFY(!FrmAbout->IsShownModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // And the program goes on as usual.
+        bool reopened = false;
+        clickHelpAndThen([&] { reopened = FrmAbout->isVisible() && FrmAbout->IsShownModal(); });
+        QVERIFY(reopened);
+    }
+
+    void shouldLetScreenReadersPressTheAddress()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QAccessibleInterface* address = QAccessible::queryAccessibleInterface(FrmAbout->Label3);
+            QVERIFY(address);
+            QCOMPARE(address->role(), QAccessible::Link);
+            QCOMPARE(address->text(QAccessible::Name), SiteAddress());
+            QAccessibleActionInterface* actions = address->actionInterface();
+            QVERIFY(actions);
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(recorder.requests, QList<QUrl>{SiteUrl()});
+            QVERIFY(FrmAbout->IsShownModal());
+            // Still out of the tab order: OK and the history only.
+            QCOMPARE(FrmAbout->Label3->focusPolicy(), Qt::NoFocus);
+            QVERIFY(!address->state().focusable);
+            checked = true;
+        });
+        QVERIFY(checked);
     }
 
     void shouldHoldTheHistoryLinesExactly()
@@ -320,6 +604,27 @@ private Q_SLOTS:
     }
 
 private:
+    // The colour a label's text is painted in: the pixel that differs most from its background.
+    static QColor TextColourOf(QLabel* label)
+    {
+        label->ensurePolished();
+        const QImage image = label->grab().toImage();
+        const QColor background = label->palette().color(label->backgroundRole());
+        QColor text = background;
+        double best = 1.0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const double contrast = Forms::ContrastRatio(pixel, background);
+                if (contrast > best) {
+                    best = contrast;
+                    text = pixel;
+                }
+            }
+        }
+        return text.toRgb();
+    }
+
     static TDayTexts m_expected()
     {
         TDayTexts table;
