@@ -77,14 +77,20 @@ protected:
 };
 
 // Input queued as the window system queues it while the program is busy: it all comes in one go.
+// (Each mouse event is made when its turn comes: Qt 6's events of one pointing device share
+// their point, so events made ahead of time would all end up where the last one is.)
 void PostClick(QWindow* window, QPoint at)
 {
-    const QPointF local(at);
-    const QPointF global(window->mapToGlobal(at));
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QCoreApplication::postEvent(window, new QMouseEvent(type, local, local, global, Qt::LeftButton, buttons,
-                                                            Qt::NoModifier, QPointingDevice::primaryPointingDevice()));
+        QMetaObject::invokeMethod(
+            window,
+            [window, at, type, buttons] {
+                QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), Qt::LeftButton,
+                                  buttons, Qt::NoModifier);
+                QCoreApplication::sendEvent(window, &event);
+            },
+            Qt::QueuedConnection);
     }
 }
 
