@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""The real program on X11 desktops run by a real window manager (openbox), looked at and driven
+from outside as a user would: window types and stacking, input that arrives while the program
+is stopped, small screens, a dark colour scheme and the keyboard.
+
+Usage: python3 under_window_manager.py PATH/TO/tiveron
+Each test starts its own Xvfb (of the screen size it needs) and openbox on it.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+try:
+    from Xlib import X, XK, Xatom, display
+    from Xlib.error import XError
+    from Xlib.ext import xtest
+    from Xlib.protocol import event
+except ImportError:
+    # The python3 found first on PATH may be one of its own that does not see Debian's
+    # python3-xlib; the system interpreter does.
+    SYSTEM_PYTHON = "/usr/bin/python3"
+    if (os.access(SYSTEM_PYTHON, os.X_OK)
+            and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON)):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    sys.exit("python3-xlib is missing: install TEST_PACKAGES from scripts/packages.sh")
+
+CALENDAR = "Тиверон на сентябрь 2011"
+ABOUT = "О программе"
+CLIENT = (716, 432)
+DESIGNED = (480, 113)
+# Inside the About window's client area: "OK" and the address.
+OK_BUTTON = (122 + 37, 208 + 12)
+ADDRESS = (16, 56, 90, 16)
+DEADLINE = 20.0
+POLL = 0.05
+
+# _MOTIF_WM_HINTS bits
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
+MWM_FUNC_RESIZE, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 2, 8, 16, 32
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 32, 64
+
+
+def luminance(rgb):
+    def channel(value):
+        value /= 255.0
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+    red, green, blue = rgb
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+class Desktop:
+    """A private Xvfb of the given size with openbox managing it, and a connection to it."""
+
+    def __init__(self, width, height):
+        self.size = (width, height)
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.server.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self.config = tempfile.TemporaryDirectory()
+        environment = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=self.config.name)
+        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.x = display.Display(self.name)
+        self.root = self.x.screen().root
+        self.atoms = {}
+        deadline = time.monotonic() + DEADLINE
+        while self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("openbox did not start")
+            time.sleep(POLL)
+        self.root.warp_pointer(0, 0)
+        self.x.sync()
+
+    def stop(self):
+        self.x.close()
+        for process in (self.manager, self.server):
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.config.cleanup()
+
+    def atom(self, name):
+        if name not in self.atoms:
+            self.atoms[name] = self.x.intern_atom(name)
+        return self.atoms[name]
+
+    def property(self, window, name):
+        try:
+            prop = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        except XError:
+            return None
+        return None if prop is None else list(prop.value) if prop.format != 8 else bytes(prop.value)
+
+    def managed(self):
+        """The program windows the window manager manages, bottom to top."""
+        ids = self.property(self.root, "_NET_CLIENT_LIST_STACKING") or []
+        return [self.x.create_resource_object("window", wid) for wid in ids]
+
+    def title(self, window):
+        name = self.property(window, "_NET_WM_NAME")
+        return name.decode("utf-8", "replace") if name is not None else None
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except XError:
+            return False
+
+    def windows_of(self, pid):
+        return [w for w in self.managed()
+                if (self.property(w, "_NET_WM_PID") or [None])[0] == pid and self.viewable(w)]
+
+    def frame(self, window):
+        """The outer frame on the root window, from the client's place and _NET_FRAME_EXTENTS."""
+        geometry = window.get_geometry()
+        origin = self.root.translate_coords(window, 0, 0)
+        left, right, top, bottom = self.property(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+        return (origin.x - left, origin.y - top, geometry.width + left + right,
+                geometry.height + top + bottom)
+
+    def client(self, window):
+        geometry = window.get_geometry()
+        origin = self.root.translate_coords(window, 0, 0)
+        return (origin.x, origin.y, geometry.width, geometry.height)
+
+    def click(self, x, y):
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
+    def click_in(self, window, point):
+        left, top, _, _ = self.client(window)
+        self.click(left + point[0], top + point[1])
+
+    def key(self, name):
+        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    def delete_window(self, window):
+        protocols = self.atom("WM_PROTOCOLS")
+        message = event.ClientMessage(window=window, client_type=protocols,
+                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.x.sync()
+
+    def picture(self, window, area):
+        """RGB pixels of a part of the window's client area, row by row."""
+        left, top, width, height = area
+        raw = bytes(window.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF).data)
+        stride = len(raw) // height
+        return [[(raw[y * stride + 4 * x + 2], raw[y * stride + 4 * x + 1], raw[y * stride + 4 * x])
+                 for x in range(width)] for y in range(height)]
+
+
+class Program:
+    """The program in a process of its own on the desktop, its stderr kept."""
+
+    def __init__(self, executable, desktop, environment=None):
+        self.runtime = tempfile.TemporaryDirectory()
+        os.chmod(self.runtime.name, 0o700)
+        self.errors = tempfile.TemporaryFile()
+        env = dict(os.environ, DISPLAY=desktop.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime.name)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(environment or {})
+        self.process = subprocess.Popen([executable], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.errors)
+
+    def stderr(self):
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGCONT)
+            self.process.kill()
+            self.process.wait()
+        self.errors.close()
+        self.runtime.cleanup()
+
+
+class UnderWindowManager(unittest.TestCase):
+    executable = None
+
+    def setUp(self):
+        self.desktops = []
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.stop()
+        for desktop in self.desktops:
+            desktop.stop()
+
+    def desktop(self, width=1280, height=800):
+        desktop = Desktop(width, height)
+        self.desktops.append(desktop)
+        return desktop
+
+    def start(self, desktop, environment=None):
+        program = Program(self.executable, desktop, environment)
+        self.programs.append(program)
+        return program
+
+    def wait_until(self, what, probe, program):
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            if program.process.poll() is not None:
+                self.fail("the program ended (%d) while waiting for %s: %s"
+                          % (program.process.returncode, what, program.stderr()))
+            result = probe()
+            if result:
+                return result
+            time.sleep(POLL)
+        self.fail("no %s within %.0f s: %s" % (what, DEADLINE, program.stderr()))
+
+    def window(self, desktop, program, title):
+        def find():
+            found = [w for w in desktop.windows_of(program.process.pid) if desktop.title(w) == title]
+            return found[0] if len(found) == 1 else None
+        window = self.wait_until("window %r" % title, find, program)
+        # Drawn and placed: the window manager has put its frame around it.
+        self.wait_until("a frame around %r" % title,
+                        lambda: desktop.property(window, "_NET_FRAME_EXTENTS") is not None, program)
+        return window
+
+    def about_shown(self, desktop, program):
+        return [w for w in desktop.windows_of(program.process.pid) if desktop.title(w) == ABOUT]
+
+    def click_help(self, desktop, calendar, scale=1):
+        """Clicks "?", at the right end of the description header whatever the window's width."""
+        width = desktop.client(calendar)[2]
+        desktop.click_in(calendar, (width - 16 * scale, 25 * scale))
+
+    def open_about(self, desktop, program, calendar, scale=1):
+        self.click_help(desktop, calendar, scale)
+        return self.window(desktop, program, ABOUT)
+
+    def wait_closed(self, desktop, program):
+        self.wait_until("the About window closed", lambda: not self.about_shown(desktop, program), program)
+
+    def assert_inside(self, rect, size, what):
+        left, top, width, height = rect
+        self.assertTrue(left >= 0 and top >= 0 and left + width <= size[0] and top + height <= size[1],
+                        "%s %s is not inside the %dx%d screen" % (what, rect, size[0], size[1]))
+
+    def test_about_is_a_modal_dialog_of_the_calendar(self):
+        desktop = self.desktop()
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        self.assertEqual(desktop.frame(calendar)[:2], DESIGNED)
+        about = self.open_about(desktop, program, calendar)
+
+        self.assertEqual(desktop.property(about, "WM_TRANSIENT_FOR"), [calendar.id])
+        types = desktop.property(about, "_NET_WM_WINDOW_TYPE")
+        self.assertEqual(types[0], desktop.atom("_NET_WM_WINDOW_TYPE_DIALOG"))
+        self.assertIn(desktop.atom("_NET_WM_STATE_MODAL"), desktop.property(about, "_NET_WM_STATE") or [])
+        # The window manager lets it be closed, moved and resized.
+        allowed = set(desktop.property(about, "_NET_WM_ALLOWED_ACTIONS") or [])
+        for action in ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MOVE"):
+            self.assertIn(desktop.atom(action), allowed, action)
+        # The program asks for a close box and a sizeable border, no minimise or maximise (openbox
+        # takes the buttons away, though its window menu still offers both).
+        flags, functions, decorations = (desktop.property(about, "_MOTIF_WM_HINTS") + [0, 0, 0])[:3]
+        self.assertEqual(flags & (MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS),
+                         MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS)
+        self.assertTrue(functions & MWM_FUNC_CLOSE and functions & MWM_FUNC_RESIZE)
+        self.assertFalse(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE))
+        self.assertFalse(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE))
+
+        # Centred over the calendar.
+        cx, cy, cw, ch = desktop.client(calendar)
+        ax, ay, aw, ah = desktop.client(about)
+        self.assertEqual((aw, ah), (336, 240))
+        self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
+
+        # A click on the blocked calendar's title bar raises the calendar, and its dialog with it.
+        left, top, width, _ = desktop.frame(calendar)
+        extents = desktop.property(calendar, "_NET_FRAME_EXTENTS")
+        for attempt in range(7):
+            desktop.click(left + 60 + 10 * attempt, top + extents[2] // 2)
+            time.sleep(0.3)
+            stacking = [w.id for w in desktop.managed()]
+            self.assertTrue(desktop.viewable(about), "attempt %d: About is no longer shown" % attempt)
+            self.assertGreater(stacking.index(about.id), stacking.index(calendar.id),
+                               "attempt %d: the calendar was raised over About" % attempt)
+
+        desktop.delete_window(about)
+        self.wait_closed(desktop, program)
+        self.assertTrue(desktop.viewable(calendar))
+        # Closed, not destroyed: it opens again as the same dialog.
+        about = self.open_about(desktop, program, calendar)
+        self.assertEqual(desktop.property(about, "WM_TRANSIENT_FOR"), [calendar.id])
+        desktop.click_in(about, OK_BUTTON)
+        self.wait_closed(desktop, program)
+        self.assertEqual(program.stderr(), "")
+
+    def test_input_that_arrives_together_while_the_program_is_stopped(self):
+        desktop = self.desktop()
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        for closing in ("OK", "close box") * 3:
+            about = self.open_about(desktop, program, calendar)
+            time.sleep(0.2)
+            os.kill(program.process.pid, signal.SIGSTOP)
+            try:
+                if closing == "OK":
+                    desktop.click_in(about, OK_BUTTON)
+                else:
+                    desktop.delete_window(about)
+                self.click_help(desktop, calendar)
+            finally:
+                os.kill(program.process.pid, signal.SIGCONT)
+            # Whatever came of it, it is a state slow clicks give: About open once, or closed,
+            # and no other window (an error box) at all.
+            time.sleep(1.0)
+            windows = desktop.windows_of(program.process.pid)
+            titles = sorted(desktop.title(w) for w in windows)
+            self.assertIn(titles, ([CALENDAR], sorted([CALENDAR, ABOUT])), "after %s and ?" % closing)
+            self.assertEqual(program.stderr(), "", "after %s and ?" % closing)
+            shown = self.about_shown(desktop, program)
+            if shown:
+                desktop.click_in(shown[0], OK_BUTTON)
+                self.wait_closed(desktop, program)
+        # Still answering.
+        about = self.open_about(desktop, program, calendar)
+        desktop.delete_window(about)
+        self.wait_closed(desktop, program)
+
+    def test_enter_presses_the_focused_button(self):
+        desktop = self.desktop()
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        self.wait_until("the calendar active",
+                        lambda: desktop.property(desktop.root, "_NET_ACTIVE_WINDOW") == [calendar.id], program)
+        desktop.key("Tab")      # from the day list to "?"
+        desktop.key("Return")
+        about = self.window(desktop, program, ABOUT)
+        self.wait_until("About active",
+                        lambda: desktop.property(desktop.root, "_NET_ACTIVE_WINDOW") == [about.id], program)
+        desktop.key("Escape")   # neither window has a cancel button
+        time.sleep(0.3)
+        self.assertTrue(self.about_shown(desktop, program))
+        desktop.key("KP_Enter")  # on "OK"
+        self.wait_closed(desktop, program)
+
+    def test_small_screens_keep_the_windows_on_the_screen(self):
+        cases = [((1280, 800), {}), ((1024, 768), {}), ((800, 600), {}), ((640, 480), {}),
+                 ((1920, 1080), {"QT_SCALE_FACTOR": "2"}), ((1280, 800), {"QT_SCALE_FACTOR": "2"})]
+        for size, environment in cases:
+            with self.subTest(size=size, environment=environment):
+                desktop = Desktop(*size)
+                program = Program(self.executable, desktop, environment)
+                try:
+                    self.check_placement(desktop, program, size, environment)
+                finally:
+                    program.stop()
+                    desktop.stop()
+
+    def check_placement(self, desktop, program, size, environment):
+        scale = int(environment.get("QT_SCALE_FACTOR", "1"))
+        calendar = self.window(desktop, program, CALENDAR)
+        time.sleep(0.5)  # the frame is checked again once the window manager has drawn it
+        frame = desktop.frame(calendar)
+        self.assert_inside(frame, size, "the calendar's frame")
+        client = desktop.client(calendar)
+        designed = (DESIGNED[0] * scale, DESIGNED[1] * scale)
+        full = (CLIENT[0] * scale, CLIENT[1] * scale)
+        extra = (frame[2] - client[2], frame[3] - client[3])
+        if designed[0] + full[0] + extra[0] <= size[0] and designed[1] + full[1] + extra[1] <= size[1]:
+            self.assertEqual(frame[:2], designed, "the designed place, where the frame fits")
+        else:
+            # Moved just enough: against the right or bottom edge wherever it was moved (to the
+            # pixel, or to the logical pixel when scaled).
+            if frame[0] != designed[0]:
+                self.assertLess(size[0] - (frame[0] + frame[2]), scale)
+            if frame[1] != designed[1]:
+                self.assertLess(size[1] - (frame[1] + frame[3]), scale)
+        if full[0] + extra[0] <= size[0] and full[1] + extra[1] <= size[1]:
+            self.assertEqual(client[2:], full, "the designed size, where it fits")
+        # "?" can be clicked, and the About window opens inside the screen too.
+        about = self.open_about(desktop, program, calendar, scale)
+        time.sleep(0.3)
+        self.assert_inside(desktop.frame(about), size, "the About window's frame")
+        desktop.click_in(about, (OK_BUTTON[0] * scale, OK_BUTTON[1] * scale))
+        self.wait_closed(desktop, program)
+
+    def test_dark_colour_scheme_keeps_the_address_readable(self):
+        if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):
+            self.skipTest("qt6ct is not installed")
+        config = tempfile.TemporaryDirectory()
+        self.addCleanup(config.cleanup)
+        os.makedirs(os.path.join(config.name, "qt6ct"))
+        with open(os.path.join(config.name, "qt6ct", "qt6ct.conf"), "w") as file:
+            file.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\n"
+                       "custom_palette=true\nstyle=Fusion\n")
+        desktop = self.desktop()
+        program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name})
+        calendar = self.window(desktop, program, CALENDAR)
+        about = self.open_about(desktop, program, calendar)
+        time.sleep(0.5)
+        pixels = [p for row in desktop.picture(about, ADDRESS) for p in row]
+        background = max(set(pixels), key=pixels.count)
+        self.assertLess(luminance(background), 0.05, "the dark scheme is not in use: %s" % (background,))
+        text = max(pixels, key=lambda p: contrast(p, background))
+        ratio = contrast(text, background)
+        self.assertGreaterEqual(ratio, 4.5, "the address %s on %s: %.2f:1" % (text, background, ratio))
+        # Still a link colour: blue clearly dominates.
+        self.assertGreater(text[2], max(text[0], text[1]) + 40, "the address is not blue: %s" % (text,))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
+    for tool in ("Xvfb", "openbox"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed (bash scripts/test.sh installs it)" % tool)
+            sys.exit(1 if os.environ.get("CI") == "true" else 77)
+    UnderWindowManager.executable = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
