@@ -1,29 +1,49 @@
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
-// Started where there is no display, the program says so and ends with an error code; it does
-// not abort with a core dump.
+// Started where the window system cannot be used, the program says so in one line and ends with
+// an error code, whether that shows while the toolkit starts or when the first window is made;
+// it does not abort with a core dump.
 class TestNoDisplay : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void shouldExitWithAnErrorWhenThereIsNoDisplay()
+    void shouldExitWithOneLineWhenTheWindowSystemFails_data()
     {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("reason");
+        // Fails while the toolkit starts.
+        QTest::newRow("X11 without a display") << QStringLiteral("xcb") << QStringLiteral("display");
+        QTest::newRow("Wayland without a compositor") << QStringLiteral("wayland") << QStringLiteral("wayland");
+        // Starts, then finds no screen to put the calendar on when it is first shown.
+        QTest::newRow("framebuffer that is not there")
+            << QStringLiteral("linuxfb:fb=/nonexistent/fb0") << QStringLiteral("no screens available");
+    }
+
+    void shouldExitWithOneLineWhenTheWindowSystemFails()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, reason);
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), runtime.filePath(QStringLiteral("no-compositor")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
 
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(TIVERON_EXECUTABLE), {});
         QVERIFY(program.waitForFinished(30000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 1);
         const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(errors.contains(QStringLiteral("tiveron: ")), qPrintable(errors));
-        QVERIFY2(errors.contains(QStringLiteral("display")), qPrintable(errors));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(errors));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(errors.startsWith(QStringLiteral("tiveron: ")), qPrintable(errors));
+        QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
+        QVERIFY2(errors.contains(reason, Qt::CaseInsensitive), qPrintable(errors));
     }
 };
 
