@@ -45,6 +45,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${SiteAddress}")
 # program reads at start-up, which no tool can find in the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# Recommended, not needed: Qt's Wayland plugin, without which a Wayland session runs the program
+# through XWayland (blurry on scaled outputs) or not at all; and xdg-open, without which a click on
+# the maker's address opens nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
 
 if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPack makes a Debian package that apt can install and resolve: the Qt libraries the binary
-# links and Qt's Russian texts among its dependencies, the copyright file and the Debian
-# changelog in its doc folder, and the files where cmake/Install.cmake puts them under /usr.
+# links and Qt's Russian texts among its dependencies, Qt's Wayland plugin and xdg-utils
+# recommended, the copyright file and the Debian changelog in its doc folder, and the files
+# where cmake/Install.cmake puts them under /usr.
 #   usage: check_deb.sh <cpack command> <build dir> <application id> <package version> <icon size>...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
@@ -37,6 +38,15 @@ for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6uitools6 qt6-tr
     grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 
+recommends=$(field Recommends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
+for package in qt6-wayland xdg-utils; do
+    grep -qx "$package" <<<"$recommends" || fail "Recommends lacks $package: $(field Recommends)"
+done
+# Recommended only: the program runs without them, so apt must be able to leave them out.
+for package in qt6-wayland xdg-utils; do
+    ! grep -qx "$package" <<<"$depends" || fail "Depends names $package, which is only recommended"
+done
+
 contents=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $NF}' <<<"$contents")
 expected=(
@@ -68,4 +78,4 @@ gzip -dc "$doc/changelog.Debian.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = tiveron ] || fail "the changelog is not tiveron's"
 
 end_checks
-echo "$(basename "$deb"): Depends: $(field Depends)"
+echo "$(basename "$deb"): Depends: $(field Depends); Recommends: $(field Recommends)"
