@@ -168,6 +168,15 @@ def check_program(executable, display):
             check(bool(history) and FIRST_RELEASE in history[0].text,
                   "the version history's text is not read")
             check(len(tree.find("push button", "OK")) == 1, "no OK button in the About window")
+            # The maker's address: a link a screen reader can press, still out of the tab order.
+            links = [node for node in tree.walk() if node.role == "link"]
+            check(len(links) == 1 and "." in links[0].name, f"no link with the maker's address: {links}")
+            if links:
+                action = links[0].accessible.queryAction()
+                names = [action.getName(i) for i in range(action.nActions)]
+                check("Press" in names, f"the address cannot be pressed through AT-SPI: {names}")
+                check(not links[0].accessible.getState().contains(pyatspi.STATE_FOCUSABLE),
+                      "the address takes the keyboard focus")
     except AssertionError as error:
         failures.append(str(error))
     finally:
@@ -180,7 +189,7 @@ def check_program(executable, display):
         for failure in failures:
             print(f"FAIL: {failure}", file=sys.stderr)
         return 1
-    print("AT-SPI reads the days, the recommendation, 'О программе' and the version history")
+    print("AT-SPI reads the days, the recommendation, 'О программе', the version history and the address to press")
     return 0
 
 
