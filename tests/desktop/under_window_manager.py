@@ -168,6 +168,19 @@ class Desktop:
         window.send_event(message, event_mask=X.NoEventMask)
         self.x.sync()
 
+    def change_state(self, window, request):
+        """Asks the window manager to minimise or maximise a window, as its title bar would."""
+        if request == "minimise":
+            message = event.ClientMessage(window=window, client_type=self.atom("WM_CHANGE_STATE"),
+                                          data=(32, [3, 0, 0, 0, 0]))  # IconicState
+        else:
+            message = event.ClientMessage(window=window, client_type=self.atom("_NET_WM_STATE"),
+                                          data=(32, [1, self.atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                                     self.atom("_NET_WM_STATE_MAXIMIZED_VERT"), 1, 0]))
+        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
+        self.root.send_event(message, event_mask=mask)
+        self.x.sync()
+
     def picture(self, window, area):
         """RGB pixels of a part of the window's client area, row by row."""
         left, top, width, height = area
@@ -283,8 +296,8 @@ class UnderWindowManager(unittest.TestCase):
         allowed = set(desktop.property(about, "_NET_WM_ALLOWED_ACTIONS") or [])
         for action in ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MOVE"):
             self.assertIn(desktop.atom(action), allowed, action)
-        # The program asks for a close box and a sizeable border, no minimise or maximise (openbox
-        # takes the buttons away, though its window menu still offers both).
+        # The program asks for a close box and a sizeable border, no minimise or maximise. (openbox
+        # shows its buttons for both all the same: see below.)
         flags, functions, decorations = (desktop.property(about, "_MOTIF_WM_HINTS") + [0, 0, 0])[:3]
         self.assertEqual(flags & (MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS),
                          MWM_HINTS_FUNCTIONS | MWM_HINTS_DECORATIONS)
@@ -308,6 +321,14 @@ class UnderWindowManager(unittest.TestCase):
             self.assertTrue(desktop.viewable(about), "attempt %d: About is no longer shown" % attempt)
             self.assertGreater(stacking.index(about.id), stacking.index(calendar.id),
                                "attempt %d: the calendar was raised over About" % attempt)
+
+        # Minimised or maximised all the same, it comes back as it was, over the calendar.
+        geometry = desktop.client(about)
+        for request in ("minimise", "maximise"):
+            desktop.change_state(about, request)
+            time.sleep(0.5)
+            self.wait_until("About back after %s" % request,
+                            lambda: desktop.viewable(about) and desktop.client(about) == geometry, program)
 
         desktop.delete_window(about)
         self.wait_closed(desktop, program)
