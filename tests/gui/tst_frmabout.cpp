@@ -218,7 +218,7 @@ private Q_SLOTS:
         // The desktop's colour scheme, there when the program starts.
         m_application.reset();
         QApplication::setPalette(scheme);
-        m_application = CreateProgramWindows();
+        m_application = ShowProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
 
         const QColor drawn = TextColourOf(FrmAbout->Label3);
