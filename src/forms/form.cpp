@@ -228,7 +228,7 @@ void TForm::PlaceOnScreen()
     m_frameUnknownWhenPlaced = frame.isNull();
     KeepOnScreen(frame);
     if (m_frameUnknownWhenPlaced) {
-        winId();
+        CreateNativeWindow();
         windowHandle()->installEventFilter(this);
     }
 }
