@@ -63,11 +63,12 @@ bool IsOurs(const QWidget& widget)
 
 void CompareTrees(const QWidget& program, const QWidget& coded, const QString& where)
 {
-    if (QLatin1String(program.metaObject()->className()) != QLatin1String(coded.metaObject()->className())
-        && !(program.isWindow() && coded.metaObject() == &QWidget::staticMetaObject)) {
-        Report(where, QStringLiteral("class %1 in the layout, %2 in code")
-                          .arg(QLatin1String(program.metaObject()->className()),
-                               QLatin1String(coded.metaObject()->className())));
+    if (QLatin1String(program.metaObject()->className()) != QLatin1String(coded.metaObject()->className()) &&
+        !(program.isWindow() && coded.metaObject() == &QWidget::staticMetaObject)) {
+        Report(
+            where,
+            QStringLiteral("class %1 in the layout, %2 in code")
+                .arg(QLatin1String(program.metaObject()->className()), QLatin1String(coded.metaObject()->className())));
         return;
     }
     CompareProperties(program, coded, where);
@@ -111,8 +112,9 @@ void CompareFocusChains(const QWidget& program, const QWidget& coded, const QStr
     const QStringList expected = FocusChain(program);
     const QStringList actual = FocusChain(coded);
     if (expected != actual)
-        Report(where, QStringLiteral("tab order %1 in the layout, %2 in code")
-                          .arg(expected.join(QLatin1Char(',')), actual.join(QLatin1Char(','))));
+        Report(where,
+               QStringLiteral("tab order %1 in the layout, %2 in code")
+                   .arg(expected.join(QLatin1Char(',')), actual.join(QLatin1Char(','))));
 }
 
 // Baseline (b) carries its own copy of the program's icon folder.
@@ -123,15 +125,16 @@ void CompareFolders(const QString& program, const QString& coded)
     const QStringList programFiles = programFolder.entryList(QDir::Files);
     const QStringList codedFiles = codedFolder.entryList(QDir::Files);
     if (programFiles != codedFiles) {
-        Report(program, QStringLiteral("holds %1 in the program, %2 in code")
-                            .arg(programFiles.join(QLatin1Char(',')), codedFiles.join(QLatin1Char(','))));
+        Report(program,
+               QStringLiteral("holds %1 in the program, %2 in code")
+                   .arg(programFiles.join(QLatin1Char(',')), codedFiles.join(QLatin1Char(','))));
         return;
     }
     for (const QString& name : programFiles) {
         QFile expected(programFolder.filePath(name));
         QFile actual(codedFolder.filePath(name));
-        if (!expected.open(QIODevice::ReadOnly) || !actual.open(QIODevice::ReadOnly)
-            || expected.readAll() != actual.readAll())
+        if (!expected.open(QIODevice::ReadOnly) || !actual.open(QIODevice::ReadOnly) ||
+            expected.readAll() != actual.readAll())
             Report(programFolder.filePath(name), QStringLiteral("differs from the copy in code"));
     }
 }
@@ -141,11 +144,12 @@ void ComparePixels(QWidget& program, QWidget& coded, const QString& where)
     const QImage expected = program.grab().toImage();
     const QImage actual = coded.grab().toImage();
     if (expected != actual)
-        Report(where, QStringLiteral("draws different pixels (%1x%2 from the layout, %3x%4 in code)")
-                          .arg(expected.width())
-                          .arg(expected.height())
-                          .arg(actual.width())
-                          .arg(actual.height()));
+        Report(where,
+               QStringLiteral("draws different pixels (%1x%2 from the layout, %3x%4 in code)")
+                   .arg(expected.width())
+                   .arg(expected.height())
+                   .arg(actual.width())
+                   .arg(actual.height()));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ protected:
         m_seen = true;
         // The window's own paint comes first; its children and the flush to the backing store
         // follow within the same update, so the call waits until that update has returned.
-        QMetaObject::invokeMethod(qApp, [] { g_then(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { g_then(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -47,7 +48,7 @@ void InstallFilter()
 
 std::int64_t MonotonicNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }

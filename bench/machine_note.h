@@ -27,10 +27,10 @@ inline std::string MachineNote()
     loadavg >> load;
     const int policy = sched_getscheduler(0);
     const std::string scheduling = policy == SCHED_FIFO ? "real-time (SCHED_FIFO)"
-                                   : policy == SCHED_RR ? "real-time (SCHED_RR)"
+        : policy == SCHED_RR                            ? "real-time (SCHED_RR)"
                                                         : "normal";
-    return cpu + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " CPUs, load average " + load
-           + ", scheduling " + scheduling;
+    return cpu + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " CPUs, load average " + load +
+        ", scheduling " + scheduling;
 }
 
 } // namespace Bench

@@ -35,7 +35,7 @@ double SinceMs(std::int64_t startNs)
 // processor, which is the machine's doing, not the program's.
 std::int64_t ThreadCpuNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }

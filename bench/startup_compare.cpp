@@ -30,15 +30,15 @@ struct Variant
 {
     const char* title;
     const char* path;
-    std::vector<double> paintMs;    // from the parent's spawn to the end of the first paint
+    std::vector<double> paintMs; // from the parent's spawn to the end of the first paint
     std::vector<double> inProcessMs; // from the child's main() to the end of the first paint
-    std::vector<double> cpuMs;      // user and system time of the whole run, start to exit
+    std::vector<double> cpuMs; // user and system time of the whole run, start to exit
     std::vector<double> peakMb;
 };
 
 long long MonotonicNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
@@ -48,7 +48,7 @@ bool ReadAll(int fd, std::string& text, int timeoutMs = -1)
 {
     char buffer[4096];
     for (;;) {
-        pollfd ready {fd, POLLIN, 0};
+        pollfd ready{fd, POLLIN, 0};
         if (poll(&ready, 1, timeoutMs) <= 0)
             return false;
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -92,7 +92,7 @@ bool RunOnce(Variant& variant)
         kill(child, SIGKILL);
     close(out[0]);
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(child, &status, 0, &usage);
 
     long long paintNs = 0;
@@ -111,8 +111,8 @@ bool RunOnce(Variant& variant)
     close(errors);
     variant.paintMs.push_back(static_cast<double>(paintNs - started) / 1e6);
     variant.inProcessMs.push_back(static_cast<double>(paintNs - mainNs) / 1e6);
-    variant.cpuMs.push_back(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                            + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+    variant.cpuMs.push_back(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
     variant.peakMb.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0); // ru_maxrss is in KiB
     return true;
 }
@@ -136,9 +136,9 @@ double Max(const std::vector<double>& values)
 
 void PrintRow(const Variant& variant)
 {
-    std::printf("%-26s %7.1f %6.1f %6.1f  %7.1f  %6.1f   %7.2f %6.2f %6.2f\n", variant.title,
-                Median(variant.paintMs), Min(variant.paintMs), Max(variant.paintMs), Median(variant.inProcessMs),
-                Median(variant.cpuMs), Median(variant.peakMb), Min(variant.peakMb), Max(variant.peakMb));
+    std::printf("%-26s %7.1f %6.1f %6.1f  %7.1f  %6.1f   %7.2f %6.2f %6.2f\n", variant.title, Median(variant.paintMs),
+                Min(variant.paintMs), Max(variant.paintMs), Median(variant.inProcessMs), Median(variant.cpuMs),
+                Median(variant.peakMb), Min(variant.peakMb), Max(variant.peakMb));
 }
 
 // The program's median over the baseline's, and the spread of the same ratio taken round by round.

@@ -22,7 +22,8 @@ class StartupFailureAsExit
 {
 public:
     explicit StartupFailureAsExit(const QByteArray& programName)
-        : m_programName(programName), m_previous(qInstallMessageHandler(&Handle))
+        : m_programName(programName),
+          m_previous(qInstallMessageHandler(&Handle))
     {
         s_active = this;
     }

@@ -125,7 +125,8 @@ private:
         own.setResolveMask(0);
         bool changed = !m_label.testAttribute(Qt::WA_SetPalette);
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const QColor colour = ReadableOn(current.color(group, m_label.backgroundRole()), current.color(group, m_role));
+            const QColor colour =
+                ReadableOn(current.color(group, m_label.backgroundRole()), current.color(group, m_role));
             own.setColor(group, QPalette::WindowText, colour);
             changed = changed || current.color(group, QPalette::WindowText) != colour;
         }
@@ -143,8 +144,8 @@ QPalette::ColorRole ColorRoleNamed(const QWidget& component, const QString& name
     bool known = false;
     const int role = QMetaEnum::fromType<QPalette::ColorRole>().keyToValue(name.toLatin1().constData(), &known);
     if (!known || role >= QPalette::NColorRoles)
-        throw EFormError(QStringLiteral("%1: TextColor \"%2\" is not a palette colour")
-                             .arg(component.objectName(), name));
+        throw EFormError(
+            QStringLiteral("%1: TextColor \"%2\" is not a palette colour").arg(component.objectName(), name));
     return static_cast<QPalette::ColorRole>(role);
 }
 

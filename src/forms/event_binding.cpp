@@ -25,8 +25,8 @@ QMetaMethod ResolveHandler(const TForm& form, const QString& handlerName, const 
     const QByteArray signature = handlerName.toLatin1() + QByteArrayLiteral("()");
     const int index = meta->indexOfMethod(signature.constData());
     if (index < TForm::staticMetaObject.methodCount())
-        throw EFormError(QStringLiteral("%1: handler %2 named by %3 does not exist")
-                             .arg(FormClassName(form), handlerName, boundTo));
+        throw EFormError(
+            QStringLiteral("%1: handler %2 named by %3 does not exist").arg(FormClassName(form), handlerName, boundTo));
     return meta->method(index);
 }
 
@@ -47,7 +47,9 @@ class LabelClickFilter final : public QObject
 {
 public:
     LabelClickFilter(QLabel& label, TForm& form, QMetaMethod handler)
-        : QObject(&label), m_form(form), m_handler(handler)
+        : QObject(&label),
+          m_form(form),
+          m_handler(handler)
     {
         label.installEventFilter(this);
     }

@@ -170,8 +170,8 @@ void TForm::changeEvent(QEvent* event)
     // Window managers that offer minimise and maximise for dialogs all the same (openbox) get
     // the modal window back as it was: minimised it would leave the blocked main form with
     // nothing on the screen to unblock it, maximised it would leave its components in a corner.
-    if (event->type() == QEvent::WindowStateChange && IsShownModal()
-        && (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (event->type() == QEvent::WindowStateChange && IsShownModal() &&
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         QTimer::singleShot(0, this, [this] {
             if (IsShownModal())
                 setWindowState(Qt::WindowNoState);
@@ -182,8 +182,8 @@ void TForm::changeEvent(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_frameUnknownWhenPlaced
-        && windowHandle()->isExposed()) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_frameUnknownWhenPlaced &&
+        windowHandle()->isExposed()) {
         m_frameUnknownWhenPlaced = false;
         windowHandle()->removeEventFilter(this);
         KeepOnScreen(FrameMarginsOf(*this));

@@ -108,8 +108,8 @@ QStringList UnknownProperties(QWidget& form)
         const QList<QByteArray> names = object->dynamicPropertyNames();
         for (const QByteArray& name : names) {
             if (!LayoutProperty::IsKnown(name) && !name.startsWith("_q_"))
-                unknown.append(QStringLiteral("%1 has no property %2")
-                                   .arg(object->objectName(), QString::fromLatin1(name)));
+                unknown.append(
+                    QStringLiteral("%1 has no property %2").arg(object->objectName(), QString::fromLatin1(name)));
         }
     }
     return unknown;
@@ -131,8 +131,8 @@ void ReadLayout(QWidget& form, bool required)
                                .arg(resourceName));
     }
     if (!file.open(QIODevice::ReadOnly))
-        throw EFormError(QStringLiteral("%1: cannot read layout resource %2: %3")
-                             .arg(className, resourceName, file.errorString()));
+        throw EFormError(
+            QStringLiteral("%1: cannot read layout resource %2: %3").arg(className, resourceName, file.errorString()));
 
     ReadFonts();
     const auto loader = MakeLoader(form);

@@ -37,18 +37,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("day");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first day, shown at start") << 1
-            << QStringLiteral("Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви.");
-        QTest::newRow("quoted first word") << 9
+        QTest::newRow("first day, shown at start")
+            << 1 << QStringLiteral("Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви.");
+        QTest::newRow("quoted first word")
+            << 9
             << QStringLiteral("\"Ремонтируем\" старый и закладываем новый газон. Не забываем его стричь и поливать.");
-        QTest::newRow("full moon") << 12
+        QTest::newRow("full moon")
+            << 12
             << QStringLiteral("Полнолуние. Работать в саду не рекомендуется. Отдохните и помечайте о будущем оружае.");
-        QTest::newRow("new moon") << 27
-            << QStringLiteral("Новолуние. Любые работы с растениями в этот день не рекомендуются. Наслаждайтесь отдыхом.");
-        QTest::newRow("digits") << 29
+        QTest::newRow("new moon")
+            << 27
+            << QStringLiteral(
+                   "Новолуние. Любые работы с растениями в этот день не рекомендуются. Наслаждайтесь отдыхом.");
+        QTest::newRow("digits")
+            << 29
             << QStringLiteral("Высаживаем озимый чеснок (это можно делать вплоть до 10 октября), мульчируем почву.");
-        QTest::newRow("last day") << 30
-            << QStringLiteral("Проведите посев некоторых однолетников прямо в грунт - весной ваш сад расцветет раньше.");
+        QTest::newRow("last day")
+            << 30
+            << QStringLiteral(
+                   "Проведите посев некоторых однолетников прямо в грунт - весной ваш сад расцветет раньше.");
     }
 
     void shouldHoldTheDaysThatMatter()

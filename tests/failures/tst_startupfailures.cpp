@@ -71,7 +71,8 @@ private Q_SLOTS:
         const QString errors = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(process.exitStatus() == QProcess::NormalExit,
                  qPrintable(QStringLiteral("ended by a signal: %1").arg(errors)));
-        QVERIFY2(process.exitCode() == 1, qPrintable(QStringLiteral("exit code %1: %2").arg(process.exitCode()).arg(errors)));
+        QVERIFY2(process.exitCode() == 1,
+                 qPrintable(QStringLiteral("exit code %1: %2").arg(process.exitCode()).arg(errors)));
         QCOMPARE(output, QString());
 
         // One line, the error itself; anything more (a sanitizer's report, a toolkit warning)

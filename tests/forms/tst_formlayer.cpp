@@ -230,7 +230,10 @@ public:
         ::dup2(m_file.handle(), STDERR_FILENO);
 #endif
     }
-    ~StderrCapture() { Finish(); }
+    ~StderrCapture()
+    {
+        Finish();
+    }
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
@@ -421,8 +424,8 @@ void TestFormLayer::brokenLayoutFailsCreation_data()
         << QStringList{QStringLiteral("Button1"), QStringLiteral("QPushButton")};
     QTest::newRow("OnClick on a line edit") << &Make<TFrmLineEditClick> << QStringLiteral("TFrmLineEditClick")
                                             << QStringList{QStringLiteral("Edit1"), QStringLiteral("OnClick")};
-    QTest::newRow("OnClick on the form itself") << &Make<TFrmFormClick> << QStringLiteral("TFrmFormClick")
-                                                << QStringList{QStringLiteral("OnClick")};
+    QTest::newRow("OnClick on the form itself")
+        << &Make<TFrmFormClick> << QStringLiteral("TFrmFormClick") << QStringList{QStringLiteral("OnClick")};
     QTest::newRow("unknown Position") << &Make<TFrmUnknownPosition> << QStringLiteral("TFrmUnknownPosition")
                                       << QStringList{QStringLiteral("Position"), QStringLiteral("poScreenCenter")};
 }
@@ -459,7 +462,8 @@ void TestFormLayer::machineWarningsDoNotFailForms()
 {
     if (qEnvironmentVariableIsSet("TIVERON_NO_FONT_FOLDER")) {
         // Printed as any warning is, once, not swallowed with the layout's.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^QFontDatabase: Cannot find font directory")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^QFontDatabase: Cannot find font directory")));
     }
 
     // A layout's own warning still fails its form, and its message holds nothing else.
@@ -767,8 +771,7 @@ void TestFormLayer::runReturnsWhenMainFormCloses_data()
 
     QTest::newRow("main form alone") << QStringList();
     QTest::newRow("second form visible") << QStringList{QStringLiteral("show second")};
-    QTest::newRow("second form hidden")
-        << QStringList{QStringLiteral("show second"), QStringLiteral("hide second")};
+    QTest::newRow("second form hidden") << QStringList{QStringLiteral("show second"), QStringLiteral("hide second")};
     QTest::newRow("second form closed first")
         << QStringList{QStringLiteral("show second"), QStringLiteral("close second")};
     QTest::newRow("last visible window closed while the main form is hidden")
@@ -820,8 +823,9 @@ void TestFormLayer::runReturnsWhenMainFormCloses()
     QVERIFY2(exitCode != RunGuard::ExitCode, "Run() did not return after the main form closed");
     QCOMPARE(exitCode, 0);
     QVERIFY(mainShownWhenRunning);
-    QVERIFY2(mainClosed, qPrintable(QStringLiteral("Run() returned after %1 of the steps, before the main form closed")
-                                        .arg(stepsDone)));
+    QVERIFY2(
+        mainClosed,
+        qPrintable(QStringLiteral("Run() returned after %1 of the steps, before the main form closed").arg(stepsDone)));
     QVERIFY(!mainForm->isVisible());
 }
 

@@ -2,8 +2,8 @@
 #include "control_behaviour.h"
 #include "frm_about.h"
 #include "frm_main.h"
-#include "program.h"
 #include "gui_helpers.h"
+#include "program.h"
 #include "program_windows.h"
 #include "site_address.h"
 #include "url_recorder.h"
@@ -190,16 +190,16 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("text");
         QTest::addColumn<QColor>("link");
         QTest::addColumn<bool>("linkKept");
-        QTest::newRow("dark, light link") << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee)
-                                          << QColor(0x8a, 0xb4, 0xf8) << true;
+        QTest::newRow("dark, light link")
+            << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee) << QColor(0x8a, 0xb4, 0xf8) << true;
         // qt6ct's "darker" colour scheme: its own link colour reads only 4.1:1 on its window.
         QTest::newRow("qt6ct darker") << QColor(0x22, 0x20, 0x20) << QColor(0xff, 0xff, 0xff)
                                       << QColor(0x09, 0x86, 0xd3) << false;
         // A dark scheme that keeps Qt's blue links: 1.4:1 unless the address is lightened.
-        QTest::newRow("dark, blue link") << QColor(0x35, 0x35, 0x35) << QColor(0xff, 0xff, 0xff)
-                                         << QColor(Qt::blue) << false;
-        QTest::newRow("light, pale link") << QColor(0xff, 0xff, 0xff) << QColor(0, 0, 0)
-                                          << QColor(0x99, 0xcc, 0xff) << false;
+        QTest::newRow("dark, blue link") << QColor(0x35, 0x35, 0x35) << QColor(0xff, 0xff, 0xff) << QColor(Qt::blue)
+                                         << false;
+        QTest::newRow("light, pale link")
+            << QColor(0xff, 0xff, 0xff) << QColor(0, 0, 0) << QColor(0x99, 0xcc, 0xff) << false;
     }
 
     void shouldKeepTheAddressReadableOnAnyPalette()
@@ -223,7 +223,8 @@ private Q_SLOTS:
 
         const QColor drawn = TextColourOf(FrmAbout->Label3);
         const double contrast = Forms::ContrastRatio(drawn, window);
-        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(drawn.name(), window.name()).arg(contrast)));
+        QVERIFY2(contrast >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3:1").arg(drawn.name(), window.name()).arg(contrast)));
         if (linkKept) {
             QCOMPARE(drawn, link);
         } else {
@@ -420,8 +421,8 @@ private Q_SLOTS:
             QCOMPARE(QApplication::activeModalWidget(), FrmAbout);
             QCOMPARE(FrmAbout->windowModality(), Qt::ApplicationModal);
             const QPoint offset = FrmAbout->geometry().center() - calendarCentre;
-            QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2")
-                                                                   .arg(offset.x()).arg(offset.y())));
+            QVERIFY2(offset.manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
             checked = true;
         });
@@ -445,9 +446,8 @@ private Q_SLOTS:
         TFrmAbout* const about = FrmAbout;
 
         for (int opening = 0; opening < 2; ++opening) {
-            QTimer::singleShot(0, FrmAbout, [byCloseBox] {
-                CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
-            });
+            QTimer::singleShot(
+                0, FrmAbout, [byCloseBox] { CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk); });
             QCOMPARE(FrmAbout->ShowModal(), int(Forms::mrCancel));
             QVERIFY(!FrmAbout->isVisible());
             QCOMPARE(FrmAbout, about);

@@ -50,15 +50,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("container");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("left column") << "Panel1" << "TFrmMain" << QRect(0, 0, 170, 432);
-        QTest::newRow("month header") << "Panel3" << "Panel1" << QRect(1, 1, 168, 50);
-        QTest::newRow("list frame") << "Panel5" << "Panel1" << QRect(1, 51, 168, 380);
-        QTest::newRow("day list") << "ListBoxLeft" << "Panel5" << QRect(1, 1, 166, 378);
-        QTest::newRow("right area") << "Panel2" << "TFrmMain" << QRect(175, 0, 541, 432);
-        QTest::newRow("description header") << "Panel4" << "Panel2" << QRect(1, 1, 539, 50);
-        QTest::newRow("? button") << "Button1" << "Panel4" << QRect(511, 1, 27, 48);
-        QTest::newRow("text frame") << "Panel6" << "Panel2" << QRect(1, 51, 539, 380);
-        QTest::newRow("description") << "LblContent" << "Panel6" << QRect(1, 1, 537, 378);
+        // clang-format off: one row per line, as the window lists them
+        QTest::newRow("left column") << "Panel1"
+                                     << "TFrmMain" << QRect(0, 0, 170, 432);
+        QTest::newRow("month header") << "Panel3"
+                                      << "Panel1" << QRect(1, 1, 168, 50);
+        QTest::newRow("list frame") << "Panel5"
+                                    << "Panel1" << QRect(1, 51, 168, 380);
+        QTest::newRow("day list") << "ListBoxLeft"
+                                  << "Panel5" << QRect(1, 1, 166, 378);
+        QTest::newRow("right area") << "Panel2"
+                                    << "TFrmMain" << QRect(175, 0, 541, 432);
+        QTest::newRow("description header") << "Panel4"
+                                            << "Panel2" << QRect(1, 1, 539, 50);
+        QTest::newRow("? button") << "Button1"
+                                  << "Panel4" << QRect(511, 1, 27, 48);
+        QTest::newRow("text frame") << "Panel6"
+                                    << "Panel2" << QRect(1, 51, 539, 380);
+        QTest::newRow("description") << "LblContent"
+                                     << "Panel6" << QRect(1, 1, 537, 378);
+        // clang-format on
     }
 
     void shouldHaveTheDesignedComponents()
@@ -266,8 +277,7 @@ private Q_SLOTS:
         QVERIFY(show());
         m_form->resize(716, 900);
         QTRY_VERIFY(list()->visualItemRect(list()->item(29)).bottom() < list()->viewport()->height() - 10);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          QPoint(20, list()->viewport()->height() - 5));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, list()->viewport()->height() - 5));
         QVERIFY(list()->selectedItems().isEmpty());
         QCOMPARE(content()->text(), m_expected.Text(0));
     }

@@ -44,10 +44,7 @@ class TestMainIcon : public QObject
 
 private Q_SLOTS:
     // X11 window managers get the icon as the list of its own sizes.
-    void listsItsOwnImages()
-    {
-        QCOMPARE(Sides(Forms::LoadMainIcon(Folder).availableSizes()), ImageSides);
-    }
+    void listsItsOwnImages() { QCOMPARE(Sides(Forms::LoadMainIcon(Folder).availableSizes()), ImageSides); }
 
     void showsItsOwnImagesUntouched_data()
     {
@@ -91,10 +88,10 @@ private Q_SLOTS:
         const QIcon icon = Forms::LoadMainIcon(Folder);
         QCOMPARE(icon.actualSize(QSize(side, side)), QSize(shownSide, shownSide));
         const QImage shown = Comparable(icon.pixmap(QSize(side, side), 1.0).toImage());
-        const QImage expected = Comparable(QPixmap(QStringLiteral(":/icons/MAINICON/%1.png").arg(source))
-                                               .scaled(shownSide, shownSide, Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation)
-                                               .toImage());
+        const QImage expected =
+            Comparable(QPixmap(QStringLiteral(":/icons/MAINICON/%1.png").arg(source))
+                           .scaled(shownSide, shownSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .toImage());
         QVERIFY(PixelDifference(shown, expected) <= 1);
     }
 

@@ -306,14 +306,13 @@ void TestResources::manifest()
         path.append(xml.name().toString());
         const QString where = path.join(QLatin1Char('/'));
         if (path.size() == 1) {
-            rootIsAssembly = where == QLatin1String("assembly") && xml.namespaceUri() == asmV1
-                && xml.attributes().value(QLatin1String("manifestVersion")) == QLatin1String("1.0");
+            rootIsAssembly = where == QLatin1String("assembly") && xml.namespaceUri() == asmV1 &&
+                xml.attributes().value(QLatin1String("manifestVersion")) == QLatin1String("1.0");
         } else if (where == QLatin1String("assembly/assemblyIdentity")) {
             ownIdentity = xml.attributes();
         } else if (where == QLatin1String("assembly/dependency/dependentAssembly/assemblyIdentity")) {
             dependencies.append(xml.attributes());
-        } else if (where
-                   == QLatin1String("assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel")) {
+        } else if (where == QLatin1String("assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel")) {
             // Windows ignores the privileges unless they are in the v3 namespace.
             QCOMPARE(xml.namespaceUri().toString(), asmV3);
             executionLevels.append(xml.attributes());
@@ -356,8 +355,8 @@ void TestResources::rcResources()
 
     const QByteArray script = ReadFile(RcPath);
     QVERIFY2(!script.isEmpty(), qPrintable(RcPath));
-    const QList<RcFileResource> resources = FileResources(
-        ActiveRcLines(QString::fromUtf8(script), QSet<QString>(defined.cbegin(), defined.cend())));
+    const QList<RcFileResource> resources =
+        FileResources(ActiveRcLines(QString::fromUtf8(script), QSet<QString>(defined.cbegin(), defined.cend())));
 
     QStringList icons;
     QStringList manifests;
@@ -380,8 +379,8 @@ void TestResources::rcIsReadAsUtf8()
     // ANSI code page and the version block shows garbage.
     const QByteArray script = ReadFile(RcPath);
     QVERIFY(!script.isEmpty());
-    const qsizetype firstNonAscii = std::distance(
-        script.cbegin(), std::find_if(script.cbegin(), script.cend(), [](char c) { return c & 0x80; }));
+    const qsizetype firstNonAscii =
+        std::distance(script.cbegin(), std::find_if(script.cbegin(), script.cend(), [](char c) { return c & 0x80; }));
     const qsizetype codePage = script.indexOf("#pragma code_page(65001)");
     QVERIFY2(codePage >= 0, "no #pragma code_page(65001)");
     QVERIFY2(codePage < firstNonAscii, "non-ASCII text comes before #pragma code_page(65001)");

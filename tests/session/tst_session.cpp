@@ -149,7 +149,8 @@ private:
                 return;
             const int row = rows.at(pick(int(rows.size())));
             const bool withControl = chance(15);
-            m_action = QStringLiteral("%1click on day %2").arg(withControl ? QStringLiteral("ctrl+") : QString()).arg(row + 1);
+            m_action =
+                QStringLiteral("%1click on day %2").arg(withControl ? QStringLiteral("ctrl+") : QString()).arg(row + 1);
             QTest::mouseClick(FrmMain->windowHandle(), Qt::LeftButton,
                               withControl ? Qt::ControlModifier : Qt::NoModifier, dayPoint(row));
             // With Ctrl on the chosen day too: a chosen day stays chosen.
@@ -220,8 +221,9 @@ private:
                 openAbout();
             QTest::keyClick(FrmMain->windowHandle(), key.key, key.modifiers);
             if (opensAbout) {
-                QVERIFY2(!m_aboutWanted, qPrintable(QStringLiteral("%1 on \"?\" did not open the About window")
-                                                        .arg(QLatin1String(key.name))));
+                QVERIFY2(!m_aboutWanted,
+                         qPrintable(
+                             QStringLiteral("%1 on \"?\" did not open the About window").arg(QLatin1String(key.name))));
                 returnToTheCalendar();
                 m_predicted = previous;
                 return;
@@ -250,7 +252,8 @@ private:
         } else if (roll < 78) {
             const bool back = chance(30);
             QWidget* before = QApplication::focusWidget();
-            m_action = QStringLiteral("%1 on %2").arg(back ? QStringLiteral("Backtab") : QStringLiteral("Tab"), focusName());
+            m_action =
+                QStringLiteral("%1 on %2").arg(back ? QStringLiteral("Backtab") : QStringLiteral("Tab"), focusName());
             QTest::keyClick(FrmMain->windowHandle(), back ? Qt::Key_Backtab : Qt::Key_Tab);
             m_predictedFocus = before == list() ? static_cast<QWidget*>(FrmMain->Button1) : list();
             m_predicted = previous;
@@ -310,10 +313,7 @@ private:
 
     // A window manager gives the keyboard back to the calendar once the modal window is gone;
     // the offscreen platform has none, so the session does it.
-    void returnToTheCalendar()
-    {
-        QVERIFY(ActivateAndWait(*FrmMain));
-    }
+    void returnToTheCalendar() { QVERIFY(ActivateAndWait(*FrmMain)); }
 
     void openAbout()
     {
@@ -417,7 +417,8 @@ private:
             m_action = QStringLiteral("click on day %1 of the blocked calendar").arg(row + 1);
             QTest::mouseClick(FrmMain->windowHandle(), Qt::LeftButton, {}, dayPoint(row));
         } else if (roll < 76) {
-            static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_Space, Qt::Key_Tab};
+            static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up,    Qt::Key_End,
+                                           Qt::Key_Home, Qt::Key_Space, Qt::Key_Tab};
             const Qt::Key key = keys[pick(int(std::size(keys)))];
             m_action = QStringLiteral("key %1 to the blocked calendar").arg(QKeySequence(key).toString());
             QTest::keyClick(FrmMain->windowHandle(), key);
@@ -437,7 +438,8 @@ private:
             m_action = QStringLiteral("Tab in the About window on %1").arg(focusName());
             QTest::keyClick(m_about->windowHandle(), Qt::Key_Tab);
             if (before == m_about->Button1 || before == m_about->Memo1) {
-                QWidget* expected = before == m_about->Button1 ? static_cast<QWidget*>(m_about->Memo1) : m_about->Button1;
+                QWidget* expected =
+                    before == m_about->Button1 ? static_cast<QWidget*>(m_about->Memo1) : m_about->Button1;
                 QCOMPARE(QApplication::focusWidget(), expected);
             }
         }
@@ -481,10 +483,16 @@ private:
         // However dragged and resized, neither column disappears and "?" stays in the window.
         const QList<int> columns = FrmMain->Splitter1->sizes();
         QCOMPARE(columns.size(), 2);
-        QVERIFY2(columns.at(0) > 0 && columns.at(1) > 0, qPrintable(QStringLiteral("columns %1 and %2").arg(columns.at(0)).arg(columns.at(1))));
+        QVERIFY2(columns.at(0) > 0 && columns.at(1) > 0,
+                 qPrintable(QStringLiteral("columns %1 and %2").arg(columns.at(0)).arg(columns.at(1))));
         const QRect help(FrmMain->Button1->mapTo(FrmMain, QPoint()), FrmMain->Button1->size());
         QVERIFY(FrmMain->Button1->isVisible());
-        QVERIFY2(FrmMain->rect().contains(help), qPrintable(QStringLiteral("\"?\" at %1,%2 in %3x%4").arg(help.x()).arg(help.y()).arg(FrmMain->width()).arg(FrmMain->height())));
+        QVERIFY2(FrmMain->rect().contains(help),
+                 qPrintable(QStringLiteral("\"?\" at %1,%2 in %3x%4")
+                                .arg(help.x())
+                                .arg(help.y())
+                                .arg(FrmMain->width())
+                                .arg(FrmMain->height())));
 
         // One About window, the one created at start-up; the calendar is blocked exactly while
         // it shows.

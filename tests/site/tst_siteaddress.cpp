@@ -16,10 +16,7 @@ class TestSiteAddress : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void shouldBeTheConfiguredHost()
-    {
-        QCOMPARE(SiteAddress(), QStringLiteral(TIVERON_CONFIGURED_SITE_ADDRESS));
-    }
+    void shouldBeTheConfiguredHost() { QCOMPARE(SiteAddress(), QStringLiteral(TIVERON_CONFIGURED_SITE_ADDRESS)); }
 
     void shouldOpenHttpAndTheHostOnly()
     {
@@ -53,9 +50,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         UrlRecorder desktop;
-        const QStringList schemes = {QStringLiteral("http"),       QStringLiteral("https"),
-                                     QStringLiteral("file"),       QStringLiteral("ftp"),
-                                     QStringLiteral("javascript"), QStringLiteral("mailto")};
+        const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("file"),
+                                     QStringLiteral("ftp"),  QStringLiteral("javascript"), QStringLiteral("mailto")};
         for (const QString& scheme : schemes)
             QDesktopServices::setUrlHandler(scheme, &desktop, "open");
         const auto unset = qScopeGuard([&schemes] {

@@ -56,7 +56,10 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->ListBoxLeft));
     }
 
-    void cleanupTestCase() { m_application.reset(); }
+    void cleanupTestCase()
+    {
+        m_application.reset();
+    }
 
     void shouldKeepMemoryFlatThroughOpeningsAndDayChanges()
     {
@@ -87,7 +90,10 @@ private Q_SLOTS:
 private:
     static constexpr qint64 MaxGrowth = 1024 * 1024;
 
-    QListWidget* list() const { return FrmMain->ListBoxLeft; }
+    QListWidget* list() const
+    {
+        return FrmMain->ListBoxLeft;
+    }
 
     // Openings of the About window, each followed by a tenth of the day changes.
     void useFor(int openings, int dayChanges)
@@ -156,8 +162,8 @@ private:
     // Every object the two windows and the application own.
     static qsizetype objectCount()
     {
-        return qApp->findChildren<QObject*>().size() + FrmMain->findChildren<QObject*>().size()
-            + FrmAbout->findChildren<QObject*>().size();
+        return qApp->findChildren<QObject*>().size() + FrmMain->findChildren<QObject*>().size() +
+            FrmAbout->findChildren<QObject*>().size();
     }
 
     static qint64 residentBytes()
