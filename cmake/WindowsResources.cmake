@@ -3,7 +3,7 @@
 # the tests check them on Linux too, where no Windows build would ever compile them.
 set(TIVERON_WINDOWS_RESOURCES_DIR ${PROJECT_BINARY_DIR}/share/windows)
 
-# Windows writes versions in four parts: 1.0.5 is 1.0.5.0.
+# Windows writes versions in four parts: 2.1.3 is 2.1.3.0.
 set(_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
 list(TRANSFORM _parts REPLACE "^$" "0")
 list(LENGTH _parts _count)

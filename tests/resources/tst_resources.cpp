@@ -150,7 +150,7 @@ QList<RcFileResource> FileResources(const QStringList& lines)
     return resources;
 }
 
-// The project's version as Windows writes versions: 1.0.5 is "1.0.5.0".
+// The project's version as Windows writes versions: 2.1.3 is "2.1.3.0".
 QString FourPartVersion()
 {
     QStringList parts = QString::fromLatin1(BuildInfo::Version).split(QLatin1Char('.'));

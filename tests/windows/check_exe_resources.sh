@@ -4,7 +4,7 @@
 # that Explorer and the taskbar show, the version block with this version, and the manifest as
 # resource 1 (Windows reads no other) declaring the same DPI awareness as Qt 6 sets itself
 # (Qt warns at start-up when they differ), common controls 6 and no elevation.
-#   usage: check_exe_resources.sh <tiveron.exe> <version, e.g. 1.0.5>
+#   usage: check_exe_resources.sh <tiveron.exe> <version, e.g. 2.1.3>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
 require_tools x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wrestool:icoutils xmllint:libxml2-utils iconv:libc-bin
