@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -272,11 +273,14 @@ private Q_SLOTS:
         bool closedByKey = false;
         QTimer::singleShot(0, FrmAbout, [&] {
             ++openings;
+            const auto end = qScopeGuard([] {
+                if (FrmAbout->isVisible())
+                    FrmAbout->close();
+                WakeModalLoop();
+            });
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
             QTest::keyClick(FrmAbout->windowHandle(), key, modifiers);
             closedByKey = !FrmAbout->isVisible();
-            if (FrmAbout->isVisible())
-                FrmAbout->close();
         });
         // As the keyboard's events come from the window system.
         QTest::keyClick(FrmMain->windowHandle(), key, modifiers);
@@ -655,6 +659,7 @@ private:
             inside();
             if (FrmAbout->isVisible())
                 FrmAbout->close();
+            WakeModalLoop();
         });
         QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
     }

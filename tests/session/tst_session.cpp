@@ -338,6 +338,7 @@ private:
             m_inAbout = false;
             if (m_about->isVisible())
                 m_about->close();
+            WakeModalLoop();
         });
         checkInvariants();
         for (int step = 0; step < m_aboutSteps && !QTest::currentTestFailed(); ++step) {

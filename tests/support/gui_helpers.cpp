@@ -2,6 +2,7 @@
 
 #include "frm_about.h"
 
+#include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QTest>
 #include <QWindow>
@@ -30,6 +31,13 @@ void CloseAbout(AboutClosing how)
         FrmAbout->windowHandle()->close();
     else
         QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
+}
+
+void WakeModalLoop()
+{
+    // The running loop goes round once more and sees whether it was asked to stop.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->interrupt();
 }
 
 bool ActivateAndWait(QWidget& window)
