@@ -16,19 +16,16 @@ import tempfile
 import time
 import unittest
 
-try:
-    from Xlib import X, XK, Xatom, display
-    from Xlib.error import XError
-    from Xlib.ext import xtest
-    from Xlib.protocol import event
-except ImportError:
-    # The python3 found first on PATH may be one of its own that does not see Debian's
-    # python3-xlib; the system interpreter does.
-    SYSTEM_PYTHON = "/usr/bin/python3"
-    if (os.access(SYSTEM_PYTHON, os.X_OK)
-            and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON)):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    sys.exit("python3-xlib is missing: install TEST_PACKAGES from scripts/packages.sh")
+# The helper comes from the source tree, which is kept free of bytecode caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+from system_python import require_module  # noqa: E402
+
+require_module("Xlib", "python3-xlib")
+from Xlib import X, XK, Xatom, display  # noqa: E402
+from Xlib.error import XError  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
+from Xlib.protocol import event  # noqa: E402
 
 CALENDAR = "Тиверон на сентябрь 2011"
 ABOUT = "О программе"

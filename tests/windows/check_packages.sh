@@ -14,62 +14,28 @@ require_tools wine:wine unzip:unzip xdotool:xdotool openbox:openbox wrestool:ico
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
 fi
+source "$here/wine_session.sh"
 zip=$(realpath "$1")
 setup=$(realpath "$2")
-export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tiveron}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
 # Only the package's own folder may supply DLLs.
 unset WINEPATH
+begin_wine_desktop
 
-work=$(mktemp -d)
-pids=()
-finish()
-{
-    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# find_window <title> <seconds>: a single search can die of an X error while Wine creates and
-# destroys its helper windows, so it is simply tried again until the deadline.
-find_window()
-{
-    local deadline=$((SECONDS + $2)) found
-    while [ $SECONDS -lt $deadline ]; do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -z "$found" ] || { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
 unix_folder() { winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 
 # run_program <exe> <what>: the calendar comes up, "?" opens About, then the program is ended.
 run_program()
 {
-    wine "$1" >"$work/program.log" 2>&1 &
-    local program=$!
-    pids+=("$program")
-    local main about
-    main=$(find_window "Тиверон на сентябрь 2011" 90) || true
-    [ -n "$main" ] || { cat "$work/program.log" >&2; fail "$2: the calendar window did not appear"; }
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove --window "$main" $((WIDTH - 14)) 26 click 1
-    about=$(find_window "О программе" 30) || true
-    [ -n "$about" ] || { cat "$work/program.log" >&2; fail "$2: \"?\" did not open the About window"; }
+    start_program "$1"
+    open_about "$2"
     kill "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
     # Qt says nothing at start-up: no missing plugin, no DPI awareness at odds with the manifest.
     if grep -v -e 'wine32 is missing' -e 'multiarch needs' -e 'execute "dpkg' -e 'apt-get install wine32' \
-        "$work/program.log" | grep -q .; then
-        cat "$work/program.log" >&2
+        "$program_log" | grep -q .; then
         fail "$2: the program printed warnings"
     fi
+    program_log=
     echo "$2: the calendar and the About window come up"
 }
 

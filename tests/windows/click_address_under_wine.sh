@@ -15,7 +15,8 @@ exe=$1
 qt_bin=$2
 site=$3
 
-work=$(mktemp -d)
+source "$here/wine_session.sh"
+begin_wine_desktop
 mkdir "$work/bin"
 cat > "$work/bin/xdg-open" <<SCRIPT
 #!/bin/sh
@@ -23,47 +24,9 @@ echo "\$*" >> "$work/opened"
 SCRIPT
 chmod +x "$work/bin/xdg-open"
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tiveron}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
 export WINEPATH=$(winpath "$qt_bin")
-
-pids=()
-finish()
-{
-    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-# A window manager of its own, unless the display has one already (openbox then just ends).
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-PATH=$work/bin:$PATH wine "$exe" >"$work/program.log" 2>&1 &
-pids+=($!)
-
-fail() { echo "FAIL: $*" >&2; cat "$work/program.log" >&2; exit 1; }
-# find_window <title> <seconds>: a single search can die of an X error while Wine creates and
-# destroys its helper windows, so it is simply tried again until the deadline.
-find_window()
-{
-    local deadline=$((SECONDS + $2)) found
-    while [ $SECONDS -lt $deadline ]; do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -z "$found" ] || { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
-}
-
-main=$(find_window "Тиверон на сентябрь 2011" 90) || true
-[ -n "$main" ] || fail "the calendar window did not appear"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$main")"
-# "?" sits at the right end of the description's header.
-xdotool mousemove --window "$main" $((WIDTH - 14)) 26 click 1
-about=$(find_window "О программе" 30) || true
-[ -n "$about" ] || fail "\"?\" did not open the About window"
+PATH=$work/bin:$PATH start_program "$exe"
+open_about "the program"
 sleep 1
 # The address label's place in the About window's layout (16,56; 16 pixels high).
 xdotool mousemove --window "$about" 28 64 click 1

@@ -16,10 +16,7 @@ qt_bin=$1
 exe=$2
 shift 2
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tiveron}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
+source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
 export WINEPATH="$(winpath "$qt_bin")"
 : "${QT_QPA_FONTDIR:=/usr/share/fonts/truetype/dejavu}"
 export QT_QPA_FONTDIR=$(winpath "$QT_QPA_FONTDIR")

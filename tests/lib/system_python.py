@@ -1,0 +1,22 @@
+"""For the test scripts that need a Python module from a Debian package (python3-xlib and the like)."""
+
+import importlib
+import os
+import sys
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def require_module(name, package):
+    """Returns once the module can be imported. The python3 found first on PATH may be one of its
+    own (pyenv, a venv) that does not see Debian's packages: the script is then run again by the
+    system interpreter, and where that cannot import the module either, it ends saying so."""
+    try:
+        importlib.import_module(name)
+        return
+    except ImportError:
+        pass
+    if (os.access(SYSTEM_PYTHON, os.X_OK)
+            and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON)):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    sys.exit(f"{package} is missing: install TEST_PACKAGES from scripts/packages.sh")

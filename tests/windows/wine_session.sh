@@ -1,0 +1,74 @@
+# Sourced by the scripts that run the Windows program under Wine.
+
+# winpath <path>: the same file as a Windows program sees it, on Wine's drive Z:.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Wine's settings, unless the caller chose others: the project's own prefix, no debug output, and
+# no menu entries written into the Linux desktop.
+export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tiveron}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
+
+# For the checks that drive the program's windows as a user would (source tests/lib first: these
+# take the place of its fail).
+
+# begin_wine_desktop: a scratch folder $work and a window manager of its own for the display
+# (unless it has one already: openbox then just ends). On exit every process in pids is ended
+# and $work removed.
+begin_wine_desktop()
+{
+    work=$(mktemp -d)
+    pids=()
+    trap end_wine_desktop EXIT
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+}
+
+end_wine_desktop()
+{
+    [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
+    rm -rf "$work"
+}
+
+# fail <message>: ends the check, showing first what the running program printed.
+program_log=
+fail()
+{
+    [ -z "$program_log" ] || [ ! -s "$program_log" ] || cat "$program_log" >&2
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# start_program <exe>: starts it in the background; $program is its process, $program_log its output.
+start_program()
+{
+    program_log=$work/program.log
+    wine "$1" >"$program_log" 2>&1 &
+    program=$!
+    pids+=("$program")
+}
+
+# find_window <title> <seconds>: a single search can die of an X error while Wine creates and
+# destroys its helper windows, so it is simply tried again until the deadline.
+find_window()
+{
+    local deadline=$((SECONDS + $2)) found
+    while [ $SECONDS -lt $deadline ]; do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -z "$found" ] || { echo "$found"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# open_about <what>: waits for the calendar window, clicks "?" and waits for the About window;
+# $main and $about are their windows.
+open_about()
+{
+    main=$(find_window "Тиверон на сентябрь 2011" 90) || fail "$1: the calendar window did not appear"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    # "?" sits at the right end of the description's header.
+    xdotool mousemove --window "$main" $((WIDTH - 14)) 26 click 1
+    about=$(find_window "О программе" 30) || fail "$1: \"?\" did not open the About window"
+}
