@@ -1,5 +1,6 @@
 #include "coded_windows.h"
 
+#include "build_info.h"
 #include "day_texts.h"
 #include "site_address.h"
 
@@ -150,7 +151,7 @@ std::unique_ptr<QWidget> BuildAbout()
 
     auto* version = Named<QLabel>(form.get(), "Label2");
     version->setGeometry(16, 32, 93, 16);
-    version->setText(QStringLiteral("1.005 (01.06.2011)"));
+    version->setText(QString::fromUtf8(BuildInfo::AboutVersion));
     version->setTextFormat(Qt::PlainText);
 
     auto* site = Named<QLabel>(form.get(), "Label3");
