@@ -146,6 +146,10 @@ private Q_SLOTS:
     void shouldRewrapTheTextToTheNewWidth()
     {
         QVERIFY(show());
+        // Narrower than designed first: at the designed width the day-1 text fills about one line
+        // in some of the desktop's fonts (Noto Sans), and then there is nothing to rewrap.
+        m_form->resize(450, 432);
+        QTRY_COMPARE(content()->width(), 450 - 175 - 4);
         const int narrowLines = content()->heightForWidth(content()->width());
         m_form->resize(1300, 432);
         QTRY_COMPARE(content()->width(), 1300 - 175 - 4);
