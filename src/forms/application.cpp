@@ -3,6 +3,7 @@
 #include "form_accessibility.h"
 #include "form_errors.h"
 #include "main_icon.h"
+#include "scoped_message_handler.h"
 
 #include <QApplication>
 
@@ -23,18 +24,16 @@ class StartupFailureAsExit
 public:
     explicit StartupFailureAsExit(const QByteArray& programName)
         : m_programName(programName),
-          m_previous(qInstallMessageHandler(&Handle))
-    {
-        s_active = this;
-    }
+          m_handler([this](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+              Handle(type, context, message);
+          })
+    {}
     ~StartupFailureAsExit()
     {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
         for (const Held& held : std::as_const(m_held)) {
             const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
                                              held.category.constData());
-            m_previous(held.type, context, held.message);
+            m_handler.PassOn(held.type, context, held.message);
         }
     }
     StartupFailureAsExit(const StartupFailureAsExit&) = delete;
@@ -51,31 +50,28 @@ private:
         QString message;
     };
 
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        StartupFailureAsExit& self = *s_active;
         if (type == QtDebugMsg) {
-            self.m_previous(type, context, message);
+            m_handler.PassOn(type, context, message);
         } else if (type != QtFatalMsg) {
-            self.m_held.append({type, context.file, context.line, context.function, context.category, message});
+            m_held.append({type, context.file, context.line, context.function, context.category, message});
         } else {
             QStringList causes;
-            for (const Held& held : std::as_const(self.m_held))
+            for (const Held& held : std::as_const(m_held))
                 causes.append(held.message.simplified());
             QString line = message.simplified();
             if (!causes.isEmpty())
                 line += QStringLiteral(" [%1]").arg(causes.join(QStringLiteral("; ")));
-            std::fprintf(stderr, "%s: %s\n", self.m_programName.constData(), qUtf8Printable(line));
+            std::fprintf(stderr, "%s: %s\n", m_programName.constData(), qUtf8Printable(line));
             std::fflush(stderr);
             std::_Exit(1);
         }
     }
 
-    static inline StartupFailureAsExit* s_active = nullptr;
     QByteArray m_programName;
-    // Qt gives its own default handler when none was installed before.
-    QtMessageHandler m_previous;
     QList<Held> m_held;
+    ScopedMessageHandler m_handler;
 };
 
 TApplication::TApplication()

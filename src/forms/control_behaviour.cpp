@@ -1,6 +1,7 @@
 #include "control_behaviour.h"
 
 #include "form_errors.h"
+#include "form_tree.h"
 #include "layout_properties.h"
 
 #include <QColor>
@@ -173,9 +174,8 @@ void ApplyControlBehaviour(QWidget& form)
         delete qtOwn;
     }
 
-    QList<QWidget*> components = form.findChildren<QWidget*>();
-    components.prepend(&form);
-    for (QWidget* component : std::as_const(components)) {
+    const QList<QWidget*> components = FormAndComponents(form);
+    for (QWidget* component : components) {
         const QVariant textColor = component->property(LayoutProperty::TextColor);
         if (!textColor.isValid())
             continue;

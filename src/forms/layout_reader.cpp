@@ -3,6 +3,7 @@
 #include "form_errors.h"
 #include "form_tree.h"
 #include "layout_properties.h"
+#include "scoped_message_handler.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,31 +22,20 @@ namespace {
 class WarningCollector
 {
 public:
-    WarningCollector() : m_previous(qInstallMessageHandler(&Collect)) { s_active = this; }
-    ~WarningCollector()
-    {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
-    }
-    WarningCollector(const WarningCollector&) = delete;
-    WarningCollector& operator=(const WarningCollector&) = delete;
+    WarningCollector()
+        : m_handler([this](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+              if (type == QtDebugMsg || type == QtInfoMsg)
+                  m_handler.PassOn(type, context, message);
+              else if (type != QtFatalMsg)
+                  m_warnings.append(message);
+          })
+    {}
 
     const QStringList& Warnings() const { return m_warnings; }
 
 private:
-    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtDebugMsg || type == QtInfoMsg) {
-            if (s_active->m_previous)
-                s_active->m_previous(type, context, message);
-            return;
-        }
-        s_active->m_warnings.append(message);
-    }
-
-    static inline WarningCollector* s_active = nullptr;
-    QtMessageHandler m_previous;
     QStringList m_warnings;
+    ScopedMessageHandler m_handler;
 };
 
 // Qt reads the machine's fonts at their first use, which is usually while the first layout is
@@ -125,9 +115,8 @@ void ReadLayout(QWidget& form, bool required)
     if (!file.exists()) {
         if (!required)
             return;
-        throw EResNotFound(QStringLiteral("Form resource %1 not found. For resourceless forms CreateNew "
-                                          "constructor must be used. See the global variable "
-                                          "RequireDerivedFormResource.")
+        throw EResNotFound(QStringLiteral("Form resource %1 not found. A form without a layout needs the "
+                                          "global variable RequireDerivedFormResource set to false.")
                                .arg(resourceName));
     }
     if (!file.open(QIODevice::ReadOnly))

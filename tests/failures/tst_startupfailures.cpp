@@ -28,9 +28,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("exact");
 
-        const QString notFound = QStringLiteral("Form resource %1 not found. For resourceless forms CreateNew "
-                                                "constructor must be used. See the global variable "
-                                                "RequireDerivedFormResource.");
+        const QString notFound = QStringLiteral("Form resource %1 not found. A form without a layout needs the "
+                                                "global variable RequireDerivedFormResource set to false.");
         QTest::newRow("calendar layout missing")
             << QStringLiteral(TIVERON_WITHOUT_MAIN_LAYOUT) << notFound.arg(QLatin1String("TFRMMAIN")) << true;
         // The calendar window exists by then and must go cleanly with the application object.

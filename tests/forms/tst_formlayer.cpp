@@ -4,13 +4,16 @@
 #include "application.h"
 #include "form.h"
 #include "form_errors.h"
+#include "scoped_message_handler.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -309,6 +312,8 @@ private Q_SLOTS:
     void brokenLayoutFailsCreation_data();
     void brokenLayoutFailsCreation();
     void machineWarningsDoNotFailForms();
+    void messageHandlersNestAndPassMessagesOn();
+    void fatalMessagesAreNeverSwallowed();
 
     void goodLayoutAssignsComponentsAndRunsCreateHandlerOnce();
     void namespacedFormFindsLayoutByClassName();
@@ -377,9 +382,8 @@ void TestFormLayer::missingLayoutFailsWhenRequired()
         QFAIL("a form without a layout resource was created although one is required");
     } catch (const Forms::EResNotFound& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Form resource TFRMNOLAYOUT not found. For resourceless forms CreateNew "
-                                "constructor must be used. See the global variable "
-                                "RequireDerivedFormResource."));
+                 QStringLiteral("Form resource TFRMNOLAYOUT not found. A form without a layout needs the global "
+                                "variable RequireDerivedFormResource set to false."));
     }
     QCOMPARE(CountTopLevelWidgets(), before);
 }
@@ -487,6 +491,55 @@ void TestFormLayer::machineWarningsDoNotFailForms()
     QVERIFY(label);
     QVERIFY(label->font().bold());
     QCOMPARE(label->font().pixelSize(), 16);
+}
+
+void TestFormLayer::messageHandlersNestAndPassMessagesOn()
+{
+    QStringList outerSaw;
+    QStringList innerSaw;
+    {
+        const Forms::ScopedMessageHandler outer(
+            [&](QtMsgType, const QMessageLogContext&, const QString& message) { outerSaw.append(message); });
+        // A plain handler between two of them, passing messages on as handlers do.
+        static QtMessageHandler plainPrevious = nullptr;
+        plainPrevious = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
+            plainPrevious(type, context, QStringLiteral("plain: ") + m);
+        });
+        {
+            const Forms::ScopedMessageHandler* self = nullptr;
+            const Forms::ScopedMessageHandler inner(
+                [&](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                    innerSaw.append(message);
+                    self->PassOn(type, context, message);
+                });
+            self = &inner;
+            qWarning("one");
+        }
+        qWarning("two");
+        qInstallMessageHandler(plainPrevious);
+        qWarning("three");
+    }
+    QCOMPARE(innerSaw, QStringList{QStringLiteral("one")});
+    QCOMPARE(outerSaw,
+             (QStringList{QStringLiteral("plain: one"), QStringLiteral("plain: two"), QStringLiteral("three")}));
+    // Qt Test's own handler is back.
+    QTest::ignoreMessage(QtWarningMsg, "four");
+    qWarning("four");
+}
+
+void TestFormLayer::fatalMessagesAreNeverSwallowed()
+{
+    QProcess child;
+    child.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVERON_FATAL_MESSAGE_CHILD)), {});
+    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    QVERIFY2(child.waitForFinished(30000), "the child did not end");
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 3, qPrintable(errors));
+    // The inner handler kept the warning; the fatal message went past it to the outer one.
+    QVERIFY2(!errors.contains(QStringLiteral("kept by the inner handler")), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("outer: %1 fatal inside the inner handler").arg(int(QtFatalMsg))),
+             qPrintable(errors));
 }
 
 void TestFormLayer::goodLayoutAssignsComponentsAndRunsCreateHandlerOnce()
