@@ -8,12 +8,17 @@
 #include "site_address.h"
 #include "url_recorder.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -110,13 +115,19 @@ class TestFrmAbout : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { m_designFont = QApplication::font(); }
+
     void init()
     {
         m_application = ShowProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
     }
 
-    void cleanup() { m_application.reset(); }
+    void cleanup()
+    {
+        m_application.reset();
+        QApplication::setFont(m_designFont);
+    }
 
     void shouldHaveDefaultStateWhileHidden()
     {
@@ -404,6 +415,71 @@ private Q_SLOTS:
         QCOMPARE(lines, expected);
     }
 
+    // The desktop's font decides how wide the history's lines are: Debian's default fonts, and
+    // the large ones people with low vision choose.
+    void shouldWrapTheHistoryWithinTheBox_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        for (const char* family : {"DejaVu Sans", "Noto Sans", "Liberation Sans"}) {
+            for (const int size : {9, 10})
+                QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
+        }
+        for (const int size : {12, 14, 18, 24})
+            QTest::addRow("desktop font %d pt", size) << QStringLiteral("DejaVu Sans") << size;
+    }
+
+    void shouldWrapTheHistoryWithinTheBox()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        startWithDesktopFont(QFont(family, pointSize));
+        const QString held = FrmAbout->Memo1->toPlainText();
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QPlainTextEdit* memo = FrmAbout->Memo1;
+            QCOMPARE(QFontInfo(memo->font()).family(), family);
+            QVERIFY(!memo->horizontalScrollBar()->isVisible());
+            QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+
+            // Inside the viewport: text may reach into the document's right margin, not beyond.
+            const qreal margin = memo->document()->documentMargin();
+            const qreal room = memo->viewport()->width() - margin;
+            qreal height = 2 * margin;
+            int lines = 0;
+            for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+                // Laid out on demand: the box lays out only what it shows.
+                height += memo->document()->documentLayout()->blockBoundingRect(block).height();
+                const QTextLayout* layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    const QString text = block.text().mid(line.textStart(), line.textLength());
+                    QVERIFY2(line.x() + line.naturalTextWidth() <= room,
+                             qPrintable(QStringLiteral("\"%1\" is %2 px wide, the box leaves %3")
+                                            .arg(text)
+                                            .arg(line.x() + line.naturalTextWidth())
+                                            .arg(room)));
+                    // Broken between words; within a word only where it is the line's only one
+                    // (after the indent) and does not fit.
+                    const int end = line.textStart() + line.textLength();
+                    if (end < block.length() - 1 && !block.text().at(end - 1).isSpace()) {
+                        QVERIFY2(!text.trimmed().contains(QLatin1Char(' ')), qPrintable(text));
+                        QVERIFY2(line.naturalTextWidth() > room - margin - line.height(), qPrintable(text));
+                    }
+                    ++lines;
+                }
+            }
+            QVERIFY(lines > 6); // wrapped, not cut
+            // A vertical scroll bar only when the wrapped text is taller than the box.
+            QCOMPARE(memo->verticalScrollBar()->isVisible(), height > memo->viewport()->height());
+            checked = true;
+        });
+        QVERIFY(checked);
+        // Wrapping only shows the text: what the box holds is what it held.
+        QCOMPARE(FrmAbout->Memo1->toPlainText(), held);
+    }
+
     void shouldOpenModallyCentredOverTheCalendar_data()
     {
         QTest::addColumn<QPoint>("calendarPosition");
@@ -664,7 +740,17 @@ private:
         QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
     }
 
+    // Starts the program anew on a desktop whose font is the given one.
+    void startWithDesktopFont(const QFont& font)
+    {
+        m_application.reset();
+        QApplication::setFont(font);
+        m_application = ShowProgramWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
+    }
+
     std::unique_ptr<Forms::TApplication> m_application;
+    QFont m_designFont;
 };
 
 QTEST_MAIN(TestFrmAbout)
