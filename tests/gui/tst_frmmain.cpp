@@ -146,6 +146,10 @@ private Q_SLOTS:
     void shouldRewrapTheTextToTheNewWidth()
     {
         QVERIFY(show());
+        // The longest text, which wraps at the designed width with any of the desktops' fonts
+        // (day 1's fits one line in Noto Sans).
+        clickDay(20);
+        QCOMPARE(content()->text(), m_expected.Text(19));
         const int narrowLines = content()->heightForWidth(content()->width());
         m_form->resize(1300, 432);
         QTRY_COMPARE(content()->width(), 1300 - 175 - 4);
