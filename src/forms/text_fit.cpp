@@ -59,10 +59,10 @@ bool OverlapHorizontally(const QRect& a, const QRect& b)
     return a.left() <= b.right() && b.left() <= a.right();
 }
 
-// The width a widget's minimum allows, or 0 where nothing says.
+// The narrowest a layout makes a widget: its own minimum where it has one, else its hint's.
 int MinimumWidthOf(const QWidget& widget)
 {
-    return std::max(widget.minimumWidth(), widget.minimumSizeHint().width());
+    return widget.minimumWidth() > 0 ? widget.minimumWidth() : std::max(0, widget.minimumSizeHint().width());
 }
 
 // The narrowest a label laid out in a column can become: its column is as narrow as the widest
@@ -71,7 +71,7 @@ int MinimumWidthOf(const QWidget& widget)
 int NarrowestWidthOf(const QLabel& label)
 {
     int decoration = 0;
-    int narrowest = MinimumWidthOf(label);
+    int narrowest = std::max(0, label.minimumSizeHint().width());
     const QWidget* inner = &label;
     for (const QWidget* outer = label.parentWidget(); outer; inner = outer, outer = outer->parentWidget()) {
         const auto* column = qobject_cast<const QBoxLayout*>(outer->layout());
@@ -84,19 +84,6 @@ int NarrowestWidthOf(const QLabel& label)
             break;
     }
     return narrowest;
-}
-
-// The height a word-wrapped label's whole text takes at a width, whatever minimum it has.
-int TextHeightAt(const QLabel& label, int width)
-{
-    const QMargins frame = label.contentsMargins();
-    const int spare = frame.left() + frame.right() + 2 * label.margin();
-    if (label.textFormat() == Qt::PlainText) {
-        const QRect text = label.fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - spare), 1 << 20),
-                                                            int(label.alignment()) | Qt::TextWordWrap, label.text());
-        return text.height() + frame.top() + frame.bottom() + 2 * label.margin();
-    }
-    return label.heightForWidth(width);
 }
 
 struct FixedControl
@@ -232,9 +219,12 @@ private:
         const QLayout* layout = caption.layout();
         const QMargins margins = layout->contentsMargins();
         int controls = margins.left() + margins.right();
+        int tallest = 0;
         for (int i = 0; i < layout->count(); ++i) {
-            if (const QWidget* control = layout->itemAt(i)->widget())
-                controls += std::max(control->minimumWidth(), control->minimumSizeHint().width());
+            if (const QWidget* control = layout->itemAt(i)->widget()) {
+                controls += MinimumWidthOf(*control);
+                tallest = std::max(tallest, control->minimumHeight());
+            }
         }
         const QMargins frame = caption.contentsMargins();
         const int text = caption.fontMetrics().horizontalAdvance(caption.text());
@@ -242,6 +232,13 @@ private:
             std::max(limits.minimum.width(), text + 2 * (controls + SmallGap) + frame.left() + frame.right());
         if (caption.minimumWidth() != width)
             caption.setMinimumWidth(width);
+        // A caption of fixed height grows with the controls over it, when they grew.
+        const int height = tallest + margins.top() + margins.bottom() + frame.top() + frame.bottom();
+        if (limits.minimum.height() == limits.maximum.height()) {
+            const int fixed = std::max(limits.minimum.height(), height);
+            if (caption.minimumHeight() != fixed || caption.maximumHeight() != fixed)
+                caption.setFixedHeight(fixed);
+        }
     }
 
     // A word-wrapped label keeps its whole text visible at the narrowest its column can become.
@@ -261,9 +258,14 @@ private:
                     others += item->minimumSize().height() + std::max(0, column->spacing());
             }
         }
+        // As wide as its longest word, which would otherwise be cut at the right.
+        const int width =
+            std::max(holder.minimum.width(), label.minimumSizeHint().width() + margins.left() + margins.right());
+        if (frame.minimumWidth() != width)
+            frame.setMinimumWidth(width);
         const int height =
             std::max(holder.minimum.height(),
-                     TextHeightAt(label, NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
+                     label.heightForWidth(NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
         if (frame.minimumHeight() != height)
             frame.setMinimumHeight(height);
     }
