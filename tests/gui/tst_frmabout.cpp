@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -435,6 +436,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, family);
         QFETCH(int, pointSize);
+        requireFamily(family);
         startWithDesktopFont(QFont(family, pointSize));
         const QString held = FrmAbout->Memo1->toPlainText();
 
@@ -497,6 +499,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, family);
         QFETCH(int, pointSize);
+        requireFamily(family);
         startWithDesktopFont(QFont(family, pointSize));
         QCOMPARE(FrmAbout->size(), QSize(336, 240));
         QCOMPARE(FrmAbout->Label1->geometry(), QRect(15, 8, 312, 21));
@@ -888,6 +891,19 @@ private:
                                 .arg(inside.height())
                                 .arg(caption.width())
                                 .arg(caption.height())));
+    }
+
+    // Linux desktops' fonts: installed with the tests (scripts/packages.sh); the Windows build's
+    // tests under Wine find only DejaVu Sans.
+    static void requireFamily(const QString& family)
+    {
+        if (QFontDatabase::hasFamily(family))
+            return;
+#ifdef Q_OS_WIN
+        QSKIP(qPrintable(family + QLatin1String(" is not installed")));
+#else
+        QFAIL(qPrintable(family + QLatin1String(" is not installed (bash scripts/test.sh installs it)")));
+#endif
     }
 
     // Starts the program anew on a desktop whose font is the given one.
