@@ -7,13 +7,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace Forms {
 
@@ -147,9 +147,11 @@ protected:
                 FitSoon();
             break;
         case QEvent::LayoutRequest:
-            // A word-wrapped label asks for a new layout when its text changes.
+            // A word-wrapped label asks for a new layout when its text changes: the minimum is
+            // set before that layout is made, so that the window is never laid out, or resized
+            // by the user, with the last text's.
             if (watched != &m_form)
-                FitSoon();
+                Fit();
             break;
         default: break;
         }
@@ -266,8 +268,16 @@ private:
         const int height =
             std::max(holder.minimum.height(),
                      label.heightForWidth(NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
-        if (frame.minimumHeight() != height)
-            frame.setMinimumHeight(height);
+        if (frame.minimumHeight() == height)
+            return;
+        frame.setMinimumHeight(height);
+        // The window's own minimum follows now, not when each layout around the frame has had
+        // its turn: a resize meanwhile would be held to the last text's.
+        QWidget* window = frame.window();
+        for (QWidget* outer = frame.parentWidget(); outer && outer != window; outer = outer->parentWidget())
+            outer->updateGeometry();
+        if (QLayout* top = window->layout())
+            top->activate();
     }
 
     // Controls at fixed positions grow in place; one below a control that grew moves down just
@@ -275,7 +285,7 @@ private:
     // cannot be made smaller than what holds them all.
     void PlaceFixedControls()
     {
-        QList<QRect> placed;
+        QList<std::pair<QRect, QRect>> placed; // laid out, placed now
         int right = 0;
         int bottom = 0;
         int laidOutRight = 0;
@@ -284,14 +294,13 @@ private:
             if (!control.widget)
                 continue;
             QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
-            for (qsizetype i = 0; i < placed.size(); ++i) {
-                const QRect& above = m_fixed.at(i).laidOut;
-                if (above.bottom() >= control.laidOut.top() || !OverlapHorizontally(placed.at(i), rect))
+            for (const auto& [laidOut, now] : std::as_const(placed)) {
+                if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
                     continue;
-                const int gap = std::clamp(control.laidOut.top() - above.bottom() - 1, 0, SmallGap);
-                rect.moveTop(std::max(rect.top(), placed.at(i).bottom() + 1 + gap));
+                const int gap = std::clamp(control.laidOut.top() - laidOut.bottom() - 1, 0, SmallGap);
+                rect.moveTop(std::max(rect.top(), now.bottom() + 1 + gap));
             }
-            placed.append(rect);
+            placed.append({control.laidOut, rect});
             if (control.widget->geometry() != rect)
                 control.widget->setGeometry(rect);
             right = std::max(right, rect.right() + 1);
