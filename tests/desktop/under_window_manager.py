@@ -499,6 +499,33 @@ class UnderWindowManager(unittest.TestCase):
         self.wait_until("the window back at its size", lambda: tuple(desktop.client(window)[2:]) == designed,
                         program)
 
+    def test_large_desktop_font_grows_about_just_enough(self):
+        if not shutil.which("qt6ct"):
+            self.skipTest("qt6ct is not installed")
+        config = tempfile.TemporaryDirectory()
+        self.addCleanup(config.cleanup)
+        os.makedirs(os.path.join(config.name, "qt6ct"))
+        with open(os.path.join(config.name, "qt6ct", "qt6ct.conf"), "w") as file:
+            file.write('[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,24,-1,5,50,0,0,0,0,0"\n')
+        desktop = self.desktop()
+        program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name})
+        calendar = self.window(desktop, program, CALENDAR)
+        # The calendar's controls still fit its designed client area.
+        self.assertEqual(tuple(desktop.client(calendar)[2:]), CLIENT)
+        about = self.open_about(desktop, program, calendar)
+        time.sleep(0.3)
+        cx, cy, cw, ch = desktop.client(calendar)
+        ax, ay, aw, ah = desktop.client(about)
+        # Larger for its larger texts (the version's line is wider than the box at 24 pt), centred,
+        # and no smaller than that.
+        self.assertGreaterEqual(aw, 336)
+        self.assertGreater(ah, 240)
+        self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
+        self.assertEqual(desktop.minimum_size(about), (aw, ah))
+        desktop.delete_window(about)
+        self.wait_closed(desktop, program)
+        self.assertEqual(program.stderr(), "")
+
     def test_dark_colour_scheme_keeps_the_address_readable(self):
         if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):
             self.skipTest("qt6ct is not installed")
