@@ -165,7 +165,9 @@ std::unique_ptr<QWidget> BuildAbout()
     history->setAccessibleName(QStringLiteral("История версий"));
     history->setGeometry(8, 80, 320, 120);
     history->setTabChangesFocus(true);
-    history->setLineWrapMode(QPlainTextEdit::NoWrap);
+    history->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    history->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     history->setPlainText(QStringLiteral("1.003 (16.02.2011) - Исправлены небольшие ошибки\n"
                                          "1.002 (15.02.2011) - Исправлена ошибка с повторным \n"
                                          "                                   выводом первого элемента\n"

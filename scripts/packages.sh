@@ -12,6 +12,7 @@ TEST_PACKAGES=(
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
     openbox qt6ct
+    fonts-noto-core fonts-liberation2
 )
 
 # Installs whichever of the given packages are missing; asks for root only when something is.

@@ -5,6 +5,7 @@
 #include "form_errors.h"
 #include "layout_properties.h"
 #include "layout_reader.h"
+#include "text_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +79,7 @@ void TForm::Load()
         move(left.toInt(), top.toInt());
 
     ApplyControlBehaviour(*this);
+    FitControlsToText(*this);
     AssignComponents(*this);
     BindEvents(*this);
     RunCreateHandler(*this);

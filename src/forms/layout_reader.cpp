@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QPointer>
 #include <QUiLoader>
 #include <QWidget>
@@ -144,13 +143,6 @@ void ReadLayout(QWidget& form, bool required)
 
     // Fonts and other style-sheet settings take effect now, not at the first paint.
     form.ensurePolished();
-
-    // Labels marked AutoSize fit their text, whatever the font of the machine.
-    const QList<QLabel*> labels = form.findChildren<QLabel*>();
-    for (QLabel* label : labels) {
-        if (label->property(LayoutProperty::AutoSize).toBool())
-            label->adjustSize();
-    }
 }
 
 } // namespace Forms

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real program on X11 desktops run by a real window manager (openbox), looked at and driven
 from outside as a user would: window types and stacking, input that arrives while the program
-is stopped, small screens, a dark colour scheme and the keyboard.
+is stopped, small screens, minimum sizes, a dark colour scheme, a large font and the keyboard.
 
 Usage: python3 under_window_manager.py PATH/TO/tiveron
 Each test starts its own Xvfb (of the screen size it needs) and openbox on it.
@@ -177,6 +177,36 @@ class Desktop:
         mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
         self.root.send_event(message, event_mask=mask)
         self.x.sync()
+
+    def move_resize(self, window, width, height):
+        """Asks the window manager for a new client size, as a pager or a tiling key would."""
+        gravity, width_flag, height_flag = 1, 1 << 10, 1 << 11  # NorthWest; width and height given
+        message = event.ClientMessage(window=window, client_type=self.atom("_NET_MOVERESIZE_WINDOW"),
+                                      data=(32, [gravity | width_flag | height_flag | (2 << 12), 0, 0,
+                                                 width, height]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def drag(self, start, end):
+        """Drags with the first button from one point of the screen to another, in steps."""
+        xtest.fake_input(self.x, X.MotionNotify, x=start[0], y=start[1])
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        self.x.sync()
+        for step in range(1, 11):
+            time.sleep(0.03)
+            xtest.fake_input(self.x, X.MotionNotify, x=start[0] + (end[0] - start[0]) * step // 10,
+                             y=start[1] + (end[1] - start[1]) * step // 10)
+            self.x.sync()
+        time.sleep(0.1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
+    def minimum_size(self, window):
+        """The minimum size the program tells the window manager (WM_NORMAL_HINTS), if any."""
+        hints = window.get_wm_normal_hints()
+        if hints is None or not hints.flags & 16:  # PMinSize
+            return None
+        return (hints.min_width, hints.min_height)
 
     def picture(self, window, area):
         """RGB pixels of a part of the window's client area, row by row."""
@@ -426,6 +456,75 @@ class UnderWindowManager(unittest.TestCase):
         self.assert_inside(desktop.frame(about), size, "the About window's frame")
         desktop.click_in(about, (OK_BUTTON[0] * scale, OK_BUTTON[1] * scale))
         self.wait_closed(desktop, program)
+
+    def test_windows_cannot_be_made_smaller_than_their_controls_need(self):
+        desktop = self.desktop()
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        self.check_minimum_size(desktop, program, calendar, (716, 432), shrinks_from=(218, 124))
+        about = self.open_about(desktop, program, calendar)
+        self.check_minimum_size(desktop, program, about, (336, 240), shrinks_from=None)
+        desktop.click_in(about, OK_BUTTON)
+        self.wait_closed(desktop, program)
+        self.assertEqual(program.stderr(), "")
+
+    def check_minimum_size(self, desktop, program, window, designed, shrinks_from):
+        minimum = self.wait_until("a minimum size", lambda: desktop.minimum_size(window), program)
+        self.assertLessEqual(minimum, designed)
+        if shrinks_from:
+            # Wider than what let "?" cover the header's caption (day 1's text fits the height).
+            self.assertGreater(minimum[0], shrinks_from[0])
+            self.assertGreaterEqual(minimum[1], shrinks_from[1])
+        else:
+            self.assertEqual(minimum, designed, "all of About's controls visible")
+
+        # Larger stays allowed.
+        larger = (designed[0] + 100, designed[1] + 80)
+        desktop.move_resize(window, *larger)
+        self.wait_until("the window enlarged", lambda: tuple(desktop.client(window)[2:]) == larger, program)
+        # Dragged by the frame's bottom right corner as far up and left as the mouse goes, it
+        # stops at the minimum.
+        left, top, width, height = desktop.frame(window)
+        desktop.drag((left + width - 2, top + height - 2), (left + 5, top + 5))
+        self.wait_until("the window at its minimum after a drag",
+                        lambda: tuple(desktop.client(window)[2:]) == minimum, program)
+        # Asked by a pager or a key binding, the window manager keeps to it too.
+        desktop.move_resize(window, *larger)
+        self.wait_until("the window enlarged", lambda: tuple(desktop.client(window)[2:]) == larger, program)
+        desktop.move_resize(window, 50, 50)
+        self.wait_until("the window at its minimum", lambda: tuple(desktop.client(window)[2:]) == minimum, program)
+        time.sleep(0.3)
+        self.assertEqual(tuple(desktop.client(window)[2:]), minimum)
+        desktop.move_resize(window, *designed)
+        self.wait_until("the window back at its size", lambda: tuple(desktop.client(window)[2:]) == designed,
+                        program)
+
+    def test_large_desktop_font_grows_about_just_enough(self):
+        if not shutil.which("qt6ct"):
+            self.skipTest("qt6ct is not installed")
+        config = tempfile.TemporaryDirectory()
+        self.addCleanup(config.cleanup)
+        os.makedirs(os.path.join(config.name, "qt6ct"))
+        with open(os.path.join(config.name, "qt6ct", "qt6ct.conf"), "w") as file:
+            file.write('[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,24,-1,5,50,0,0,0,0,0"\n')
+        desktop = self.desktop()
+        program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name})
+        calendar = self.window(desktop, program, CALENDAR)
+        # The calendar's controls still fit its designed client area.
+        self.assertEqual(tuple(desktop.client(calendar)[2:]), CLIENT)
+        about = self.open_about(desktop, program, calendar)
+        time.sleep(0.3)
+        cx, cy, cw, ch = desktop.client(calendar)
+        ax, ay, aw, ah = desktop.client(about)
+        # Larger for its larger texts (the version's line is wider than the box at 24 pt), centred,
+        # and no smaller than that.
+        self.assertGreaterEqual(aw, 336)
+        self.assertGreater(ah, 240)
+        self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
+        self.assertEqual(desktop.minimum_size(about), (aw, ah))
+        desktop.delete_window(about)
+        self.wait_closed(desktop, program)
+        self.assertEqual(program.stderr(), "")
 
     def test_dark_colour_scheme_keeps_the_address_readable(self):
         if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):

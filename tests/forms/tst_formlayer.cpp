@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -89,6 +90,13 @@ class TFrmStyled : public Forms::TForm
 };
 
 class TFrmNoLayout : public Forms::TForm
+{
+    Q_OBJECT
+};
+
+// Controls at fixed positions: two labels one above the other, a button below them and a line
+// edit beside them.
+class TFrmPlaced : public Forms::TForm
 {
     Q_OBJECT
 };
@@ -337,6 +345,8 @@ private Q_SLOTS:
     void leftTopPlaceOuterFrame();
     void mainFormCenterCentresOverMainForm_data();
     void mainFormCenterCentresOverMainForm();
+
+    void placedControlsGrowAndMoveOnlyAsFarAsTheyMust();
 
 private:
     bool m_savedRequireResource = false;
@@ -942,6 +952,54 @@ void TestFormLayer::mainFormCenterCentresOverMainForm()
     secondForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(secondForm));
     QCOMPARE(secondForm->frameGeometry().center(), mainForm->frameGeometry().center());
+}
+
+void TestFormLayer::placedControlsGrowAndMoveOnlyAsFarAsTheyMust()
+{
+    const QFont laidOutFont = QApplication::font();
+    const auto restore = qScopeGuard([laidOutFont] { QApplication::setFont(laidOutFont); });
+    const QFont small(QStringLiteral("DejaVu Sans"), 8);
+    QApplication::setFont(small);
+    const std::unique_ptr<TFrmPlaced> form = Forms::CreateForm<TFrmPlaced>();
+    auto* first = form->findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* second = form->findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("Button1"));
+    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+
+    // Where everything fits, everything stays where it was laid out.
+    QCOMPARE(form->size(), QSize(400, 120));
+    QCOMPARE(form->minimumSize(), QSize(400, 120));
+    QCOMPARE(first->geometry(), QRect(QPoint(10, 10), first->sizeHint()));
+    QCOMPARE(second->geometry(), QRect(QPoint(10, 30), second->sizeHint()));
+    QCOMPARE(button->geometry(), QRect(10, 60, 75, 25));
+    QCOMPARE(edit->geometry(), QRect(300, 40, 90, 22));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    // A large font: each control holds its text; the one below moves down to 4 pixels under the
+    // one above (the laid-out gap, 4 and 14 pixels, kept up to 4); the one beside them stays; the
+    // form grows by what its controls need, keeping its laid-out bottom margin.
+    const QFont large(QStringLiteral("DejaVu Sans"), 24);
+    QApplication::setFont(large);
+    QTRY_VERIFY(first->height() > 16);
+    QCOMPARE(first->size(), first->sizeHint());
+    QCOMPARE(first->pos(), QPoint(10, 10));
+    QCOMPARE(second->size(), second->sizeHint());
+    QCOMPARE(second->pos(), QPoint(10, first->geometry().bottom() + 1 + 4));
+    QCOMPARE(button->pos(), QPoint(10, second->geometry().bottom() + 1 + 4));
+    QVERIFY(button->width() >= 75 && button->height() > 25);
+    QVERIFY(button->height() >= button->fontMetrics().height());
+    QCOMPARE(edit->geometry(), QRect(300, 40, 90, 22));
+    QCOMPARE(form->size(), QSize(400, button->geometry().bottom() + 1 + 35));
+    QCOMPARE(form->minimumSize(), form->size());
+
+    // Enlarged by the user, it keeps its size when the font goes back; its controls go back.
+    form->resize(500, 400);
+    QApplication::setFont(small);
+    QTRY_COMPARE(button->geometry(), QRect(10, 60, 75, 25));
+    QCOMPARE(second->pos(), QPoint(10, 30));
+    QCOMPARE(form->minimumSize(), QSize(400, 120));
+    QCOMPARE(form->size(), QSize(500, 400));
 }
 
 QTEST_MAIN(TestFormLayer)

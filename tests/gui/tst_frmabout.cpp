@@ -8,12 +8,20 @@
 #include "site_address.h"
 #include "url_recorder.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -110,13 +118,19 @@ class TestFrmAbout : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { m_designFont = QApplication::font(); }
+
     void init()
     {
         m_application = ShowProgramWindows();
         QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
     }
 
-    void cleanup() { m_application.reset(); }
+    void cleanup()
+    {
+        m_application.reset();
+        QApplication::setFont(m_designFont);
+    }
 
     void shouldHaveDefaultStateWhileHidden()
     {
@@ -404,6 +418,182 @@ private Q_SLOTS:
         QCOMPARE(lines, expected);
     }
 
+    // The desktop's font decides how wide the history's lines are: Debian's default fonts, and
+    // the large ones people with low vision choose.
+    void shouldWrapTheHistoryWithinTheBox_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        for (const char* family : {"DejaVu Sans", "Noto Sans", "Liberation Sans"}) {
+            for (const int size : {9, 10})
+                QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
+        }
+        for (const int size : {12, 14, 18, 24})
+            QTest::addRow("desktop font %d pt", size) << QStringLiteral("DejaVu Sans") << size;
+    }
+
+    void shouldWrapTheHistoryWithinTheBox()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        requireFamily(family);
+        startWithDesktopFont(QFont(family, pointSize));
+        const QString held = FrmAbout->Memo1->toPlainText();
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            QPlainTextEdit* memo = FrmAbout->Memo1;
+            QCOMPARE(QFontInfo(memo->font()).family(), family);
+            QVERIFY(!memo->horizontalScrollBar()->isVisible());
+            QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+
+            // Inside the viewport: text may reach into the document's right margin, not beyond.
+            const qreal margin = memo->document()->documentMargin();
+            const qreal room = memo->viewport()->width() - margin;
+            qreal height = 2 * margin;
+            int lines = 0;
+            for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+                // Laid out on demand: the box lays out only what it shows.
+                height += memo->document()->documentLayout()->blockBoundingRect(block).height();
+                const QTextLayout* layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    const QString text = block.text().mid(line.textStart(), line.textLength());
+                    QVERIFY2(line.x() + line.naturalTextWidth() <= room,
+                             qPrintable(QStringLiteral("\"%1\" is %2 px wide, the box leaves %3")
+                                            .arg(text)
+                                            .arg(line.x() + line.naturalTextWidth())
+                                            .arg(room)));
+                    // Broken between words; within a word only where it is the line's only one
+                    // (after the indent) and does not fit.
+                    const int end = line.textStart() + line.textLength();
+                    if (end < block.length() - 1 && !block.text().at(end - 1).isSpace()) {
+                        QVERIFY2(!text.trimmed().contains(QLatin1Char(' ')), qPrintable(text));
+                        QVERIFY2(line.naturalTextWidth() > room - margin - line.height(), qPrintable(text));
+                    }
+                    ++lines;
+                }
+            }
+            QVERIFY(lines > 6); // wrapped, not cut
+            // A vertical scroll bar only when the wrapped text is taller than the box.
+            QCOMPARE(memo->verticalScrollBar()->isVisible(), height > memo->viewport()->height());
+            checked = true;
+        });
+        QVERIFY(checked);
+        // Wrapping only shows the text: what the box holds is what it held.
+        QCOMPARE(FrmAbout->Memo1->toPlainText(), held);
+    }
+
+    // At the fonts Debian's desktops start with, everything fits where it was laid out.
+    void shouldKeepTheLaidOutPlacesAtDefaultFonts_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        for (const char* family : {"DejaVu Sans", "Noto Sans", "Liberation Sans"}) {
+            for (const int size : {9, 10})
+                QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
+        }
+    }
+
+    void shouldKeepTheLaidOutPlacesAtDefaultFonts()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        requireFamily(family);
+        startWithDesktopFont(QFont(family, pointSize));
+        QCOMPARE(FrmAbout->size(), QSize(336, 240));
+        QCOMPARE(FrmAbout->Label1->geometry(), QRect(15, 8, 312, 21));
+        QCOMPARE(FrmAbout->Label2->pos(), QPoint(16, 32));
+        QCOMPARE(FrmAbout->Label3->pos(), QPoint(16, 56));
+        QCOMPARE(FrmAbout->Memo1->geometry(), QRect(8, 80, 320, 120));
+        QCOMPARE(FrmAbout->Button1->geometry(), QRect(122, 208, 75, 25));
+        checkEveryControlWholeAndApart();
+    }
+
+    // Large desktop fonts, as people with low vision set them: controls grow, the ones below
+    // move down only as far as they must, and the window grows only as far as that needs.
+    void shouldHoldEveryTextAtLargeDesktopFonts_data()
+    {
+        QTest::addColumn<QFont>("font");
+        for (const int size : {14, 18, 24})
+            QTest::addRow("DejaVu Sans %d pt", size) << QFont(QStringLiteral("DejaVu Sans"), size);
+        QTest::newRow("Noto Sans 18 pt") << QFont(QStringLiteral("Noto Sans"), 18);
+        QTest::newRow("Liberation Sans 24 pt") << QFont(QStringLiteral("Liberation Sans"), 24);
+    }
+
+    void shouldHoldEveryTextAtLargeDesktopFonts()
+    {
+        QFETCH(QFont, font);
+        startWithDesktopFont(font);
+        checkEveryControlWholeAndApart();
+        // Controls keep their left edges and never move up.
+        QCOMPARE(FrmAbout->Label1->pos(), QPoint(15, 8));
+        QCOMPARE(FrmAbout->Label2->x(), 16);
+        QVERIFY(FrmAbout->Label2->y() >= 32);
+        QCOMPARE(FrmAbout->Label3->x(), 16);
+        QVERIFY(FrmAbout->Label3->y() >= 56);
+        QCOMPARE(FrmAbout->Memo1->size(), QSize(320, 120));
+        QVERIFY(FrmAbout->Memo1->y() >= 80);
+        QCOMPARE(FrmAbout->Button1->pos().x(), 122);
+        QVERIFY(FrmAbout->Button1->width() >= 75 && FrmAbout->Button1->height() >= 25);
+        // The title keeps its bold 15 pixels whatever the desktop's font.
+        QCOMPARE(FrmAbout->Label1->font().pixelSize(), 15);
+
+        // And so it opens, centred and whole.
+        bool checked = false;
+        clickHelpAndThen([&] {
+            checkEveryControlWholeAndApart();
+            checked = true;
+        });
+        QVERIFY(checked);
+    }
+
+    // The desktop's font changed while the program runs (qt6ct, a desktop's settings): the
+    // window follows, and comes back to its laid-out size with the font.
+    void shouldFollowTheDesktopFontWhileRunning()
+    {
+        const QSize laidOut = FrmAbout->size();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+        QTRY_VERIFY(FrmAbout->height() > laidOut.height());
+        checkEveryControlWholeAndApart();
+        QApplication::setFont(m_designFont);
+        QTRY_COMPARE(FrmAbout->size(), laidOut);
+        QCOMPARE(FrmAbout->minimumSize(), laidOut);
+        QCOMPARE(FrmAbout->Memo1->geometry(), QRect(8, 80, 320, 120));
+        QCOMPARE(FrmAbout->Button1->geometry(), QRect(122, 208, 75, 25));
+    }
+
+    // Smaller than what holds its controls the window cannot be made; larger it can, and the
+    // controls stay where they are.
+    void shouldKeepEveryControlVisibleWhenResized_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("default font") << 0;
+        QTest::newRow("18 pt") << 18;
+    }
+
+    void shouldKeepEveryControlVisibleWhenResized()
+    {
+        QFETCH(int, pointSize);
+        if (pointSize)
+            startWithDesktopFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+        const QSize fitted = FrmAbout->size();
+        QCOMPARE(FrmAbout->minimumSize(), fitted);
+        const QRect ok = FrmAbout->Button1->geometry();
+
+        bool checked = false;
+        clickHelpAndThen([&] {
+            FrmAbout->resize(100, 100);
+            QTRY_COMPARE(FrmAbout->size(), fitted);
+            checkEveryControlWholeAndApart();
+            FrmAbout->resize(fitted + QSize(200, 150));
+            QTRY_COMPARE(FrmAbout->size(), fitted + QSize(200, 150));
+            QCOMPARE(FrmAbout->Button1->geometry(), ok);
+            checked = true;
+        });
+        QVERIFY(checked);
+    }
+
     void shouldOpenModallyCentredOverTheCalendar_data()
     {
         QTest::addColumn<QPoint>("calendarPosition");
@@ -664,7 +854,69 @@ private:
         QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
     }
 
+    // No two controls overlap, each lies wholly inside the client area, and each shows all of
+    // its text: labels their whole line, "OK" its caption inside its frame.
+    static void checkEveryControlWholeAndApart()
+    {
+        const QList<QWidget*> controls = {FrmAbout->Label1, FrmAbout->Label2, FrmAbout->Label3, FrmAbout->Memo1,
+                                          FrmAbout->Button1};
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect rect = controls.at(i)->geometry();
+            QVERIFY2(FrmAbout->rect().contains(rect), qPrintable(controls.at(i)->objectName()));
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                QVERIFY2(!rect.intersects(controls.at(j)->geometry()),
+                         qPrintable(controls.at(i)->objectName() + QLatin1String(" overlaps ") +
+                                    controls.at(j)->objectName()));
+            }
+        }
+        for (QLabel* label : {FrmAbout->Label1, FrmAbout->Label2, FrmAbout->Label3}) {
+            const QSize hint = label->sizeHint();
+            QVERIFY2(label->width() >= hint.width() && label->height() >= hint.height(),
+                     qPrintable(QStringLiteral("%1 is %2x%3, its text needs %4x%5")
+                                    .arg(label->objectName())
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(hint.width())
+                                    .arg(hint.height())));
+        }
+        // "OK"'s caption inside the part of the button that its frame leaves.
+        QPushButton* ok = FrmAbout->Button1;
+        const QSize caption = ok->fontMetrics().size(Qt::TextShowMnemonic, ok->text());
+        QStyleOptionButton option;
+        option.initFrom(ok);
+        const QRect inside = ok->style()->subElementRect(QStyle::SE_PushButtonContents, &option, ok);
+        QVERIFY2(inside.height() >= caption.height() && inside.width() >= caption.width(),
+                 qPrintable(QStringLiteral("OK leaves %1x%2, its caption needs %3x%4")
+                                .arg(inside.width())
+                                .arg(inside.height())
+                                .arg(caption.width())
+                                .arg(caption.height())));
+    }
+
+    // Linux desktops' fonts: installed with the tests (scripts/packages.sh); the Windows build's
+    // tests under Wine find only DejaVu Sans.
+    static void requireFamily(const QString& family)
+    {
+        if (QFontDatabase::hasFamily(family))
+            return;
+#ifdef Q_OS_WIN
+        QSKIP(qPrintable(family + QLatin1String(" is not installed")));
+#else
+        QFAIL(qPrintable(family + QLatin1String(" is not installed (bash scripts/test.sh installs it)")));
+#endif
+    }
+
+    // Starts the program anew on a desktop whose font is the given one.
+    void startWithDesktopFont(const QFont& font)
+    {
+        m_application.reset();
+        QApplication::setFont(font);
+        m_application = ShowProgramWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
+    }
+
     std::unique_ptr<Forms::TApplication> m_application;
+    QFont m_designFont;
 };
 
 QTEST_MAIN(TestFrmAbout)

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -12,13 +14,19 @@ class TestFrmMain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { m_designFont = QApplication::font(); }
+
     void init()
     {
         m_form = Forms::CreateForm<TFrmMain>();
         m_expected.Fill();
     }
 
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        m_form.reset();
+        QApplication::setFont(m_designFont);
+    }
 
     void shouldHaveDefaultStateBeforeShowing()
     {
@@ -146,10 +154,10 @@ private Q_SLOTS:
     void shouldRewrapTheTextToTheNewWidth()
     {
         QVERIFY(show());
-        // Narrower than designed first: at the designed width the day-1 text fills about one line
-        // in some of the desktop's fonts (Noto Sans), and then there is nothing to rewrap.
-        m_form->resize(450, 432);
-        QTRY_COMPARE(content()->width(), 450 - 175 - 4);
+        // The longest text, which wraps at the designed width with any of the desktops' fonts
+        // (day 1's fits one line in Noto Sans).
+        clickDay(20);
+        QCOMPARE(content()->text(), m_expected.Text(19));
         const int narrowLines = content()->heightForWidth(content()->width());
         m_form->resize(1300, 432);
         QTRY_COMPARE(content()->width(), 1300 - 175 - 4);
@@ -317,9 +325,87 @@ private Q_SLOTS:
         QCOMPARE(content()->text(), m_expected.Text(6));
     }
 
+    // However small the user makes the window, and however far the border is dragged, "?"
+    // stays clear of the header's caption and the list and the whole recommendation stay
+    // visible; at the desktop's default font and at large ones.
+    void shouldKeepTheHeaderListAndTextWhenMadeSmall_data()
+    {
+        QTest::addColumn<int>("pointSize"); // of the desktop's font; 0: the default one
+        QTest::addColumn<int>("day");
+        QTest::newRow("default font, day 1") << 0 << 1;
+        QTest::newRow("default font, longest text") << 0 << 20;
+        QTest::newRow("14 pt") << 14 << 20;
+        QTest::newRow("18 pt") << 18 << 14;
+        QTest::newRow("24 pt") << 24 << 20;
+        QTest::newRow("36 pt") << 36 << 20;
+    }
+
+    void shouldKeepTheHeaderListAndTextWhenMadeSmall()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(int, day);
+        if (pointSize) {
+            m_form.reset();
+            QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+            m_form = Forms::CreateForm<TFrmMain>();
+        }
+        QVERIFY(show());
+        clickDay(day);
+        QCOMPARE(content()->text(), m_expected.Text(day - 1));
+
+        m_form->resize(100, 100);
+        QTRY_VERIFY(wholeTextShown());
+        QVERIFY(m_form->width() > 100 && m_form->height() > 100);
+        checkHeaderListAndText();
+
+        // The description's column as narrow as the border goes.
+        QSplitterHandle* handle = m_form->Splitter1->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(1000, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(1000, 0));
+        QTRY_VERIFY(wholeTextShown());
+        checkHeaderListAndText();
+    }
+
 private:
     QListWidget* list() const { return m_form->ListBoxLeft; }
     QLabel* content() const { return m_form->LblContent; }
+
+    bool wholeTextShown() const { return content()->heightForWidth(content()->width()) <= content()->height(); }
+
+    void checkHeaderListAndText()
+    {
+        QVERIFY2(wholeTextShown(),
+                 qPrintable(QStringLiteral("the text needs %1 px, it has %2")
+                                .arg(content()->heightForWidth(content()->width()))
+                                .arg(content()->height())));
+        // The headers keep their bold 16 pixels.
+        QCOMPARE(m_form->Panel3->font().pixelSize(), 16);
+        QCOMPARE(m_form->Panel4->font().pixelSize(), 16);
+        // "?" lies inside the header, clear of its centred caption, with its own caption whole.
+        QLabel* header = m_form->Panel4;
+        QPushButton* help = m_form->Button1;
+        QVERIFY(header->contentsRect().contains(help->geometry()));
+        const QRect caption = QStyle::alignedRect(
+            Qt::LeftToRight, Qt::AlignCenter,
+            QSize(header->fontMetrics().horizontalAdvance(header->text()), header->fontMetrics().height()),
+            header->contentsRect());
+        QVERIFY2(
+            !caption.intersects(help->geometry()),
+            qPrintable(QStringLiteral("caption ends at %1, \"?\" starts at %2").arg(caption.right()).arg(help->x())));
+        const QSize mark = help->fontMetrics().size(Qt::TextShowMnemonic, help->text());
+        QStyleOptionButton option;
+        option.initFrom(help);
+        const QRect inside = help->style()->subElementRect(QStyle::SE_PushButtonContents, &option, help);
+        QVERIFY(inside.width() >= mark.width() && inside.height() >= mark.height());
+        QVERIFY(help->width() >= 27 && help->height() >= 48);
+        // The month's caption whole, and at least one whole day in the list.
+        QVERIFY(m_form->Panel3->contentsRect().width() >=
+                m_form->Panel3->fontMetrics().horizontalAdvance(m_form->Panel3->text()));
+        QVERIFY(list()->viewport()->height() >= list()->sizeHintForRow(0));
+        QVERIFY(list()->viewport()->width() >= list()->sizeHintForColumn(0));
+    }
 
     // Shows the window; returns whether it was exposed in time.
     [[nodiscard]] bool show()
@@ -338,6 +424,7 @@ private:
 
     std::unique_ptr<TFrmMain> m_form;
     TDayTexts m_expected;
+    QFont m_designFont;
 };
 
 QTEST_MAIN(TestFrmMain)

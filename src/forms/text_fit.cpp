@@ -1,0 +1,345 @@
+#include "text_fit.h"
+
+#include "layout_properties.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace Forms {
+
+namespace {
+
+// What a control that had to move keeps between itself and the one above it, at most: less
+// where the layout put them closer.
+constexpr int SmallGap = 4;
+
+// Room for a button's caption: its line inside the frame, with the style's margins at the sides.
+QSize CaptionNeeds(const QAbstractButton& button)
+{
+    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+    return {text.width() + 2 * (frame + margin), text.height() + 2 * frame};
+}
+
+bool IsAutoSize(const QWidget& control)
+{
+    return control.property(LayoutProperty::AutoSize).toBool();
+}
+
+// The size a control placed at a fixed position needs, at least its laid-out one.
+QSize NeededAt(QWidget& control, const QSize& laidOut)
+{
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+        if (IsAutoSize(*label))
+            return label->sizeHint();
+        if (label->wordWrap())
+            return {laidOut.width(), std::max(laidOut.height(), label->heightForWidth(laidOut.width()))};
+        return laidOut.expandedTo(label->sizeHint());
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(&control))
+        return laidOut.expandedTo(CaptionNeeds(*button));
+    return laidOut;
+}
+
+bool OverlapHorizontally(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right();
+}
+
+// The narrowest a layout makes a widget: its own minimum where it has one, else its hint's.
+int MinimumWidthOf(const QWidget& widget)
+{
+    return widget.minimumWidth() > 0 ? widget.minimumWidth() : std::max(0, widget.minimumSizeHint().width());
+}
+
+// The narrowest a label laid out in a column can become: its column is as narrow as the widest
+// minimum of the frames stacked around it, up to the first that sits beside others (a splitter's
+// pane, a row) or the window.
+int NarrowestWidthOf(const QLabel& label)
+{
+    int decoration = 0;
+    int narrowest = std::max(0, label.minimumSizeHint().width());
+    const QWidget* inner = &label;
+    for (const QWidget* outer = label.parentWidget(); outer; inner = outer, outer = outer->parentWidget()) {
+        const auto* column = qobject_cast<const QBoxLayout*>(outer->layout());
+        if (!column || column->direction() != QBoxLayout::TopToBottom || column->indexOf(inner) < 0)
+            break;
+        const QMargins frame = outer->contentsMargins() + column->contentsMargins();
+        decoration += frame.left() + frame.right();
+        narrowest = std::max(narrowest, MinimumWidthOf(*outer) - decoration);
+        if (outer->isWindow())
+            break;
+    }
+    return narrowest;
+}
+
+struct FixedControl
+{
+    QPointer<QWidget> widget;
+    QRect laidOut;
+};
+
+struct SizeLimits
+{
+    QPointer<QWidget> widget;
+    QSize minimum;
+    QSize maximum;
+};
+
+class TextFit final : public QObject
+{
+public:
+    explicit TextFit(QWidget& form) : QObject(&form), m_form(form), m_laidOutSize(form.size())
+    {
+        if (!form.layout()) {
+            const QList<QWidget*> controls = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* control : controls) {
+                if (!control->isWindow())
+                    m_fixed.append({control, control->geometry()});
+            }
+            std::stable_sort(m_fixed.begin(), m_fixed.end(), [](const FixedControl& a, const FixedControl& b) {
+                return a.laidOut.top() < b.laidOut.top();
+            });
+        }
+        const QList<QWidget*> components = form.findChildren<QWidget*>();
+        for (QWidget* component : components) {
+            auto* autoSized = qobject_cast<QLabel*>(component);
+            const bool placedHere = autoSized && autoSized->parentWidget() == &form && !form.layout();
+            if (autoSized && IsAutoSize(*autoSized) && !InLayout(*autoSized) && !placedHere)
+                m_autoSized.append(autoSized);
+            if (!InLayout(*component))
+                continue;
+            auto* label = qobject_cast<QLabel*>(component);
+            const bool caption = label && label->layout() && !label->wordWrap();
+            if (qobject_cast<QAbstractButton*>(component) || caption)
+                m_limited.append({component, component->minimumSize(), component->maximumSize()});
+            if (label && label->wordWrap()) {
+                QWidget* holder = label->parentWidget();
+                m_wrapped.append({label, {holder, holder->minimumSize(), holder->maximumSize()}});
+                holder->installEventFilter(this);
+            }
+        }
+        form.installEventFilter(this);
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ApplicationFontChange:
+            if (watched == &m_form)
+                FitSoon();
+            break;
+        case QEvent::LayoutRequest:
+            // A word-wrapped label asks for a new layout when its text changes: the minimum is
+            // set before that layout is made, so that the window is never laid out, or resized
+            // by the user, with the last text's.
+            if (watched != &m_form)
+                Fit();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static bool InLayout(const QWidget& widget)
+    {
+        const QWidget* parent = widget.parentWidget();
+        return parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
+    }
+
+    void FitSoon()
+    {
+        if (m_fitPending)
+            return;
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] { Fit(); });
+    }
+
+    void Fit()
+    {
+        m_fitPending = false;
+        for (const SizeLimits& limits : std::as_const(m_limited)) {
+            if (auto* button = qobject_cast<QAbstractButton*>(limits.widget.data()))
+                FitButton(*button, limits);
+        }
+        for (const SizeLimits& limits : std::as_const(m_limited)) {
+            auto* label = qobject_cast<QLabel*>(limits.widget.data());
+            if (label && !label->wordWrap())
+                FitCaption(*label, limits);
+        }
+        for (const WrappedText& wrapped : std::as_const(m_wrapped)) {
+            if (wrapped.label && wrapped.holder.widget)
+                FitWrappedText(*wrapped.label, wrapped.holder);
+        }
+        for (QLabel* label : std::as_const(m_autoSized)) {
+            if (label)
+                label->adjustSize();
+        }
+        if (!m_fixed.isEmpty())
+            PlaceFixedControls();
+    }
+
+    // A button in a layout: at least its laid-out minimum and its caption; where the layout
+    // fixed its size, that size grows with the caption.
+    static void FitButton(QAbstractButton& button, const SizeLimits& limits)
+    {
+        const QSize needs = CaptionNeeds(button);
+        const QSize minimum = limits.minimum.expandedTo(needs);
+        QSize maximum = limits.maximum;
+        if (limits.minimum.width() == limits.maximum.width())
+            maximum.setWidth(std::max(maximum.width(), minimum.width()));
+        if (limits.minimum.height() == limits.maximum.height())
+            maximum.setHeight(std::max(maximum.height(), minimum.height()));
+        if (button.minimumSize() != minimum)
+            button.setMinimumSize(minimum);
+        if (button.maximumSize() != maximum)
+            button.setMaximumSize(maximum);
+    }
+
+    // A caption with controls laid over it (a header with a button at its end) stays wide
+    // enough for its centred text to be clear of them on either side.
+    static void FitCaption(QLabel& caption, const SizeLimits& limits)
+    {
+        const QLayout* layout = caption.layout();
+        const QMargins margins = layout->contentsMargins();
+        int controls = margins.left() + margins.right();
+        int tallest = 0;
+        for (int i = 0; i < layout->count(); ++i) {
+            if (const QWidget* control = layout->itemAt(i)->widget()) {
+                controls += MinimumWidthOf(*control);
+                tallest = std::max(tallest, control->minimumHeight());
+            }
+        }
+        const QMargins frame = caption.contentsMargins();
+        const int text = caption.fontMetrics().horizontalAdvance(caption.text());
+        const int width =
+            std::max(limits.minimum.width(), text + 2 * (controls + SmallGap) + frame.left() + frame.right());
+        if (caption.minimumWidth() != width)
+            caption.setMinimumWidth(width);
+        // A caption of fixed height grows with the controls over it, when they grew.
+        const int height = tallest + margins.top() + margins.bottom() + frame.top() + frame.bottom();
+        if (limits.minimum.height() == limits.maximum.height()) {
+            const int fixed = std::max(limits.minimum.height(), height);
+            if (caption.minimumHeight() != fixed || caption.maximumHeight() != fixed)
+                caption.setFixedHeight(fixed);
+        }
+    }
+
+    // A word-wrapped label keeps its whole text visible at the narrowest its column can become.
+    // (The frame that holds it is what keeps the room, so that the label itself still measures
+    // its text at any width as Qt does.)
+    static void FitWrappedText(QLabel& label, const SizeLimits& holder)
+    {
+        QWidget& frame = *holder.widget;
+        const QLayout* layout = frame.layout();
+        const QMargins margins = frame.contentsMargins() + layout->contentsMargins();
+        int others = 0;
+        const auto* column = qobject_cast<const QBoxLayout*>(layout);
+        if (column && column->direction() == QBoxLayout::TopToBottom) {
+            for (int i = 0; i < column->count(); ++i) {
+                QLayoutItem* item = column->itemAt(i);
+                if (item->widget() != &label && !item->isEmpty())
+                    others += item->minimumSize().height() + std::max(0, column->spacing());
+            }
+        }
+        // As wide as its longest word, which would otherwise be cut at the right.
+        const int width =
+            std::max(holder.minimum.width(), label.minimumSizeHint().width() + margins.left() + margins.right());
+        if (frame.minimumWidth() != width)
+            frame.setMinimumWidth(width);
+        const int height =
+            std::max(holder.minimum.height(),
+                     label.heightForWidth(NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
+        if (frame.minimumHeight() == height)
+            return;
+        frame.setMinimumHeight(height);
+        // The window's own minimum follows now, not when each layout around the frame has had
+        // its turn: a resize meanwhile would be held to the last text's.
+        QWidget* window = frame.window();
+        for (QWidget* outer = frame.parentWidget(); outer && outer != window; outer = outer->parentWidget())
+            outer->updateGeometry();
+        if (QLayout* top = window->layout())
+            top->activate();
+    }
+
+    // Controls at fixed positions grow in place; one below a control that grew moves down just
+    // clear of it; the window grows only when they no longer fit its laid-out client area, and
+    // cannot be made smaller than what holds them all.
+    void PlaceFixedControls()
+    {
+        QList<std::pair<QRect, QRect>> placed; // laid out, placed now
+        int right = 0;
+        int bottom = 0;
+        int laidOutRight = 0;
+        int laidOutBottom = 0;
+        for (const FixedControl& control : std::as_const(m_fixed)) {
+            if (!control.widget)
+                continue;
+            QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
+            for (const auto& [laidOut, now] : std::as_const(placed)) {
+                if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
+                    continue;
+                const int gap = std::clamp(control.laidOut.top() - laidOut.bottom() - 1, 0, SmallGap);
+                rect.moveTop(std::max(rect.top(), now.bottom() + 1 + gap));
+            }
+            placed.append({control.laidOut, rect});
+            if (control.widget->geometry() != rect)
+                control.widget->setGeometry(rect);
+            right = std::max(right, rect.right() + 1);
+            bottom = std::max(bottom, rect.bottom() + 1);
+            laidOutRight = std::max(laidOutRight, control.laidOut.right() + 1);
+            laidOutBottom = std::max(laidOutBottom, control.laidOut.bottom() + 1);
+        }
+        const QSize margins(std::max(0, m_laidOutSize.width() - laidOutRight),
+                            std::max(0, m_laidOutSize.height() - laidOutBottom));
+        const QSize minimum = m_laidOutSize.expandedTo(QSize(right, bottom) + margins);
+        const QSize previous = m_form.minimumSize();
+        if (minimum == previous)
+            return;
+        // A window the user has not enlarged follows its controls, also back to its laid-out size.
+        const bool followsItsControls = m_form.size() == previous || previous.isNull();
+        m_form.setMinimumSize(minimum);
+        if (followsItsControls)
+            m_form.resize(minimum);
+    }
+
+    QWidget& m_form;
+    const QSize m_laidOutSize;
+    QList<FixedControl> m_fixed; // in the order of their laid-out tops
+    QList<SizeLimits> m_limited;
+    struct WrappedText
+    {
+        QPointer<QLabel> label;
+        SizeLimits holder;
+    };
+    QList<WrappedText> m_wrapped;
+    QList<QPointer<QLabel>> m_autoSized; // labels that fit their text where nothing else places them
+    bool m_fitPending = false;
+};
+
+} // namespace
+
+void FitControlsToText(QWidget& form)
+{
+    new TextFit(form);
+}
+
+} // namespace Forms

@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+namespace Forms {
+
+// Keeps a freshly read form's texts whole at whatever font the desktop gives, and gives the
+// window a minimum size that keeps its controls usable. At the font the layout was made for
+// nothing moves; with a larger one:
+// - a control grows to hold its text (a push button at least its laid-out size and its
+//   caption's line; a label its text), and a control placed below one that grew moves down only
+//   as far as it must to stay clear of it, keeping a small gap;
+// - a form placed by fixed positions grows only when its controls no longer fit the client
+//   area it was laid out with, and cannot be made smaller than that area or its grown controls;
+// - in a form laid out by Qt's layouts, a caption with controls laid over it keeps them clear of
+//   its centred text, and a word-wrapped label keeps its whole text visible however narrow the
+//   window is made; the layouts then give the window its minimum size.
+// The same is done again whenever the form's font or style changes.
+void FitControlsToText(QWidget& form);
+
+} // namespace Forms
