@@ -108,23 +108,34 @@ set(CPACK_TIVERON_VERSION_DOTS ${TIVERON_VERSION_DOTS})
 set(CPACK_TIVERON_RUNNING_MARK ${TIVERON_RUNNING_MARK})
 set(CPACK_TIVERON_DESCRIPTION "${PROJECT_DESCRIPTION}")
 # The picture on the installer's first and last pages: the program's icon on a plain field
-# instead of NSIS's own.
-set(CPACK_TIVERON_WELCOME_BITMAP ${_windows_out}/welcome.bmp)
-find_program(TIVERON_MAGICK NAMES magick convert HINTS /usr/bin DOC "ImageMagick, which draws the installer's picture")
-if(NOT TIVERON_MAGICK)
-    message(FATAL_ERROR "ImageMagick (magick or convert) draws the installer's picture: install it")
+# instead of NSIS's own, drawn by ImageMagick (on Windows only as magick: convert.exe there is
+# Windows' own file system tool).
+set(_magick_names magick)
+if(CMAKE_HOST_UNIX)
+    list(APPEND _magick_names convert)
 endif()
-# NSIS reads only uncompressed BMP version 3; 164x314 is the size its pages show.
-add_custom_command(OUTPUT ${CPACK_TIVERON_WELCOME_BITMAP}
-    COMMAND ${TIVERON_MAGICK} -size 164x314 "gradient:white-#dfeedd"
-        ${TIVERON_HICOLOR_DIR}/128x128/apps/${TIVERON_APP_ID}.png -gravity north -geometry +0+64 -composite
-        -type TrueColor BMP3:${CPACK_TIVERON_WELCOME_BITMAP}
-    DEPENDS ${TIVERON_HICOLOR_DIR}/128x128/apps/${TIVERON_APP_ID}.png
-    VERBATIM)
-add_custom_target(tiveron_installer_picture ALL DEPENDS ${CPACK_TIVERON_WELCOME_BITMAP})
+find_program(TIVERON_MAGICK NAMES ${_magick_names} HINTS /usr/bin
+    DOC "ImageMagick, which draws the installer's picture")
+if(TIVERON_MAGICK)
+    set(CPACK_TIVERON_WELCOME_BITMAP ${_windows_out}/welcome.bmp)
+    # NSIS reads only uncompressed BMP version 3; 164x314 is the size its pages show.
+    add_custom_command(OUTPUT ${CPACK_TIVERON_WELCOME_BITMAP}
+        COMMAND ${TIVERON_MAGICK} -size 164x314 "gradient:white-#dfeedd"
+            ${TIVERON_HICOLOR_DIR}/128x128/apps/${TIVERON_APP_ID}.png -gravity north -geometry +0+64 -composite
+            -type TrueColor BMP3:${CPACK_TIVERON_WELCOME_BITMAP}
+        DEPENDS ${TIVERON_HICOLOR_DIR}/128x128/apps/${TIVERON_APP_ID}.png
+        VERBATIM)
+    add_custom_target(tiveron_installer_picture ALL DEPENDS ${CPACK_TIVERON_WELCOME_BITMAP})
+elseif(CMAKE_HOST_UNIX)
+    message(FATAL_ERROR "ImageMagick draws the installer's picture: install imagemagick")
+else()
+    message(WARNING "No ImageMagick (magick): the installer shows NSIS's own picture")
+    set(CPACK_TIVERON_WELCOME_BITMAP "\${NSISDIR}\\Contrib\\Graphics\\Wizard\\win.bmp")
+endif()
 
 unset(_windows_out)
 unset(_licenses)
+unset(_magick_names)
 unset(_license_texts)
 unset(_from)
 unset(_to)
