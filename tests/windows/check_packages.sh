@@ -59,6 +59,15 @@ done
 for file in Qt6Test.dll plugins/platforms/qoffscreen.dll; do
     [ ! -e "$folder/$file" ] || fail "the zip holds $file, which only the tests need"
 done
+# version_value <PE file> <key>: a value of its version block as windres writes it back in a
+# resource script.
+version_value()
+{
+    x86_64-w64-mingw32-windres -J coff -i "$1" -O rc | sed -nE "s/^ *VALUE \"$2\", (.*)$/\1/p" | head -n 1
+}
+
+# check_licenses <folder> <what>: the licences of everything in the folder are in its licenses
+# subfolder, Qt's notice naming the version of the Qt6Core.dll beside it.
 licenses=(README.txt LICENSE.txt Qt.txt LGPL-3.0.txt GPL-3.0.txt libstdc++-libgcc.txt winpthreads.txt
     qtbase-win-minimal-fixes.patch qttools-network-optional.patch)
 check_licenses()
@@ -72,19 +81,15 @@ check_licenses()
     grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$1/licenses/libstdc++-libgcc.txt" \
         || fail "$2: no GCC Runtime Library Exception"
     grep -q 'winpthreads' "$1/licenses/winpthreads.txt" || fail "$2: no winpthreads licence"
-    # Which Qt, and where its source is.
-    grep -q 'version 6\.[0-9.]*' "$1/licenses/Qt.txt" && grep -q 'https://' "$1/licenses/Qt.txt" \
-        || fail "$2: licenses/Qt.txt names no Qt version or source"
+    local qt
+    qt=$(version_value "$1/Qt6Core.dll" ProductVersion | sed -E 's/^"(.*)\.0"$/\1/')
+    grep -qF "version $qt," "$1/licenses/Qt.txt" && grep -q 'Source code' "$1/licenses/Qt.txt" \
+        || fail "$2: licenses/Qt.txt does not name Qt $qt and its source"
 }
 check_licenses "$folder" "the zip"
 run_program "$folder/tiveron.exe" "the unpacked zip"
 
 # ---- The installer's version block: the program's name, version and maker
-# version_value <PE file> <key>: the value as windres writes it back in a resource script.
-version_value()
-{
-    x86_64-w64-mingw32-windres -J coff -i "$1" -O rc | sed -nE "s/^ *VALUE \"$2\", (.*)$/\1/p" | head -n 1
-}
 for key in ProductName ProductVersion CompanyName; do
     value=$(version_value "$setup" "$key")
     [ -n "$value" ] || fail "setup.exe has no $key in its version block"
