@@ -1,9 +1,10 @@
 # `cpack` in a build directory makes a Debian package of what cmake/Install.cmake installs,
-# plus the copyright file and the Debian changelog that every package carries in its doc folder.
+# plus the copyright file and the Debian changelog that every package carries in its doc folder
+# and its lintian overrides.
 # scripts/package.sh is the one command that does it all.
 set(TIVERON_PACKAGE_RELEASE 1)
 set(TIVERON_DEB_VERSION "${PROJECT_VERSION}-${TIVERON_PACKAGE_RELEASE}")
-set(TIVERON_MAINTAINER "Tiveron developers <developers@${SiteAddress}>")
+set(TIVERON_MAINTAINER "${TIVERON_PUBLISHER} <developers@${SiteAddress}>")
 
 if(UNIX AND NOT APPLE)
     set(_debian ${PROJECT_BINARY_DIR}/share/debian)
@@ -18,12 +19,15 @@ if(UNIX AND NOT APPLE)
         VERBATIM)
     add_custom_target(tiveron_debian_changelog ALL DEPENDS ${_debian}/changelog.Debian.gz)
     install(FILES ${_debian}/copyright ${_debian}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # What lintian is told to accept, each with the reason beside it.
+    install(FILES ${PROJECT_SOURCE_DIR}/share/linux/tiveron.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tiveron)
     unset(_debian)
 endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tiveron)
-set(CPACK_PACKAGE_VENDOR "Tiveron developers")
+set(CPACK_PACKAGE_VENDOR "${TIVERON_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${TIVERON_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gardener's lunar calendar for September 2011")

@@ -1,5 +1,5 @@
 # The Windows program as users get it: tiveron.exe with the Qt and compiler DLLs it loads, Qt's
-# platform and style plugins and Qt's Russian texts, all in one folder. `cpack` packs that folder
+# platform and style plugins, Qt's Russian texts and the licences of all of it, in one folder. `cpack` packs that folder
 # twice: a portable zip, and an installer (NSIS) that puts it into the user's own programs folder
 # without asking for administrator rights, with a Start-menu entry and an uninstaller.
 # scripts/windows.sh cross-builds both on Debian; on Windows, `cpack` in a build folder.
@@ -16,6 +16,42 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/plugins/styles)
 install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_ru.qm
     DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
+
+# The licences of everything in the folder, in its licenses\ subfolder; README.txt there says
+# which covers what. The long standard texts are the ones Debian keeps, each from the package
+# named beside it, which scripts/windows.sh installs; Qt.txt says where Qt's source is.
+set(TIVERON_QT_NOTICE ${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt.txt.in CACHE FILEPATH
+    "Notice for the Qt DLLs packed with the program: their version, licence and source")
+if(TIVERON_QT_NOTICE STREQUAL "${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt.txt.in"
+    AND NOT Qt6_VERSION VERSION_EQUAL 6.4.2)
+    message(WARNING "share/windows/licenses/Qt.txt.in names the source of the Windows Qt 6.4.2 in "
+        "../shared/windows-qt, not of Qt ${Qt6_VERSION}: give the right one as TIVERON_QT_NOTICE")
+endif()
+set(_licenses ${_windows_out}/licenses)
+file(REMOVE_RECURSE ${_licenses})
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${_licenses}/LICENSE.txt COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/share/windows/licenses/README.txt.in ${_licenses}/README.txt @ONLY)
+configure_file(${TIVERON_QT_NOTICE} ${_licenses}/Qt.txt @ONLY)
+foreach(_patch qtbase-win-minimal-fixes.patch qttools-network-optional.patch)
+    configure_file(${PROJECT_SOURCE_DIR}/share/windows/licenses/${_patch} ${_licenses}/${_patch} COPYONLY)
+endforeach()
+set(_license_texts
+    /usr/share/common-licenses/LGPL-3 LGPL-3.0.txt base-files
+    /usr/share/common-licenses/GPL-3 GPL-3.0.txt base-files
+    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright libstdc++-libgcc.txt
+    gcc-mingw-w64-x86-64-posix-runtime
+    /usr/share/doc/mingw-w64-x86-64-dev/copyright winpthreads.txt mingw-w64-x86-64-dev)
+while(_license_texts)
+    list(POP_FRONT _license_texts _from _to _package)
+    if(EXISTS ${_from})
+        configure_file(${_from} ${_licenses}/${_to} COPYONLY)
+    elseif(CMAKE_HOST_UNIX)
+        message(FATAL_ERROR "No ${_from}, the text of ${_to} for the Windows package: install ${_package}")
+    else()
+        message(WARNING "No ${_from}: put the text of ${_to} into ${_licenses} before running cpack")
+    endif()
+endwhile()
+install(DIRECTORY ${_licenses}/ DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
 
 # The DLLs the program and the two plugins load, from where the linker found them: Qt's bin
 # folder and the compiler's (cmake/windows/InstallDlls.cmake).
@@ -67,8 +103,44 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/share/windows/tiveron.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/share/windows/tiveron.ico)
 set(CPACK_NSIS_URL_INFO_ABOUT "http://${SiteAddress}")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${_licenses}/LICENSE.txt)
+set(CPACK_TIVERON_VERSION_DOTS ${TIVERON_VERSION_DOTS})
+set(CPACK_TIVERON_RUNNING_MARK ${TIVERON_RUNNING_MARK})
+set(CPACK_TIVERON_DESCRIPTION "${PROJECT_DESCRIPTION}")
+# The picture on the installer's first and last pages: the program's icon on a plain field
+# instead of NSIS's own, drawn by ImageMagick (on Windows only as magick: convert.exe there is
+# Windows' own file system tool).
+set(_magick_names magick)
+if(CMAKE_HOST_UNIX)
+    list(APPEND _magick_names convert)
+endif()
+find_program(TIVERON_MAGICK NAMES ${_magick_names} HINTS /usr/bin
+    DOC "ImageMagick, which draws the installer's picture")
+if(TIVERON_MAGICK)
+    set(CPACK_TIVERON_WELCOME_BITMAP ${_windows_out}/welcome.bmp)
+    # NSIS reads only uncompressed BMP version 3; 164x314 is the size its pages show.
+    add_custom_command(OUTPUT ${CPACK_TIVERON_WELCOME_BITMAP}
+        COMMAND ${TIVERON_MAGICK} -size 164x314 "gradient:white-#dfeedd"
+            ${TIVERON_HICOLOR_DIR}/128x128/apps/${TIVERON_APP_ID}.png -gravity north -geometry +0+64 -composite
+            -type TrueColor BMP3:${CPACK_TIVERON_WELCOME_BITMAP}
+        DEPENDS ${TIVERON_HICOLOR_DIR}/128x128/apps/${TIVERON_APP_ID}.png
+        VERBATIM)
+    add_custom_target(tiveron_installer_picture ALL DEPENDS ${CPACK_TIVERON_WELCOME_BITMAP})
+elseif(CMAKE_HOST_UNIX)
+    message(FATAL_ERROR "ImageMagick draws the installer's picture: install imagemagick")
+else()
+    message(WARNING "No ImageMagick (magick): the installer shows NSIS's own picture")
+    set(CPACK_TIVERON_WELCOME_BITMAP "\${NSISDIR}\\Contrib\\Graphics\\Wizard\\win.bmp")
+endif()
 
 unset(_windows_out)
+unset(_licenses)
+unset(_magick_names)
+unset(_license_texts)
+unset(_from)
+unset(_to)
+unset(_package)
+unset(_patch)
 unset(_compiler_bin)
 unset(_dll_folders)
 unset(_mingw_runtime)

@@ -8,7 +8,7 @@ RUN_PACKAGES=(
 )
 TEST_PACKAGES=(
     xvfb xauth python3-xlib libxcb1-dev
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
     openbox qt6ct

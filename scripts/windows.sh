@@ -16,7 +16,10 @@ WINDOWS_PACKAGES=(
     cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 xz-utils
     wine wine64 xvfb xauth xdotool openbox fonts-dejavu-core
-    nsis unzip icoutils libxml2-utils binutils-mingw-w64-i686
+    nsis unzip icoutils libxml2-utils binutils-mingw-w64-i686 imagemagick python3
+    # The licence texts packed with the program: base-files (GPL-3, LGPL-3), the compiler's runtime
+    # and winpthreads (their Debian copyright files).
+    base-files gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev
 )
 install_packages "${WINDOWS_PACKAGES[@]}"
 
@@ -79,6 +82,8 @@ step "Wine prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot --init >/dev/null 2>&1
+# Qt 6 and the installer need Windows 10 or later; Debian's Wine reports Windows 7 by default.
+winecfg -v win10 >/dev/null 2>&1
 
 step "Tests under Wine"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j2

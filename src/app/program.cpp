@@ -5,6 +5,7 @@
 #include "form_errors.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "running_mark.h"
 
 #include <stdexcept>
 
@@ -18,6 +19,7 @@ void CreateProgramWindows(Forms::TApplication& application)
 
 int RunProgram()
 {
+    MarkProgramRunning();
     Forms::TApplication application;
     try {
         CreateProgramWindows(application);

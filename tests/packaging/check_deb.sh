@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # CPack makes a Debian package that apt can install and resolve: the Qt libraries the binary
 # links and Qt's Russian texts among its dependencies, Qt's Wayland plugin and xdg-utils
-# recommended, the copyright file and the Debian changelog in its doc folder, and the files
-# where cmake/Install.cmake puts them under /usr.
-#   usage: check_deb.sh <cpack command> <build dir> <application id> <package version> <icon size>...
+# recommended, the copyright file and the Debian changelog in its doc folder, the manual page, the
+# files where cmake/Install.cmake puts them under /usr, the maker's name as the maintainer's, and
+# nothing that Debian's package checker, lintian, warns about.
+#   usage: check_deb.sh <cpack command> <build dir> <application id> <package version> <publisher>
+#          <icon size>...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
 # cpack hands the dependency search to dpkg-shlibdeps and finds the binaries with file.
-require_tools dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file
+require_tools dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file lintian:lintian
 
 cpack=$1
 build=$(realpath "$2")
 id=$3
 version=$4
-shift 4
+publisher=$5
+shift 5
 icon_sizes=("$@")
 begin_checks
 
@@ -31,6 +34,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+[[ "$(field Maintainer)" == "$publisher <"* ]] || fail "Maintainer is not $publisher: $(field Maintainer)"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 2 ] || fail "no long description: $description"
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
@@ -56,6 +60,7 @@ expected=(
     "./usr/share/icons/hicolor/scalable/apps/$id.svg"
     ./usr/share/doc/tiveron/copyright
     ./usr/share/doc/tiveron/changelog.Debian.gz
+    ./usr/share/man/man1/tiveron.1.gz
 )
 for size in "${icon_sizes[@]}"; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -76,6 +81,13 @@ gzip -dc "$doc/changelog.Debian.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] \
     || fail "the changelog's latest entry is not $version"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = tiveron ] || fail "the changelog is not tiveron's"
+
+# Errors and warnings fail; lintian's informational notes are shown only. (As root it warns that
+# it should not run as root.)
+if ! lintian --fail-on error,warning --info "$deb" >"$work/lintian.log" 2>&1; then
+    fail "lintian: $(grep -v 'running with root privileges' "$work/lintian.log")"
+fi
+grep -v 'running with root privileges' "$work/lintian.log" || true
 
 end_checks
 echo "$(basename "$deb"): Depends: $(field Depends); Recommends: $(field Recommends)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `cmake --install` into a fresh prefix puts the program, its menu entry, its AppStream metadata
-# and its icons where a freedesktop system looks for them, under one application id, and the
-# files pass the validators that software centres and distributions run.
+# `cmake --install` into a fresh prefix puts the program, its manual page, its menu entry, its
+# AppStream metadata and its icons where a freedesktop system looks for them, the last three under
+# one application id, and the files pass the validators that software centres and distributions
+# run.
 #   usage: check_install.sh <build dir> <application id> <icon size>...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
@@ -22,6 +23,14 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || fail "no share/applications/$id.desktop"
 [ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+# The manual page, compressed without a name or time stamp in the gzip header (flags and time 0).
+manual=$prefix/share/man/man1/tiveron.1.gz
+if [ -f "$manual" ]; then
+    [ "$(od -An -tx1 -j3 -N5 "$manual" | tr -d ' ')" = 0000000000 ] || fail "tiveron.1.gz carries a name or time stamp"
+    gzip -dc "$manual" | grep -q '^\.SH ENVIRONMENT' || fail "the manual page has no ENVIRONMENT section"
+else
+    fail "no share/man/man1/tiveron.1.gz"
+fi
 for size in "${icon_sizes[@]}"; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
     if [ -f "$png" ]; then

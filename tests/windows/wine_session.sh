@@ -9,6 +9,10 @@ export WINEPREFIX=${WINEPREFIX:-$HOME/.wine-tiveron}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
 
+# windows_version <win10|win7|...>: the Windows version the prefix reports to programs. Debian's
+# Wine makes new prefixes Windows 7, older than Qt 6 and the installer accept.
+windows_version() { winecfg -v "$1" >/dev/null 2>&1; }
+
 # For the checks that drive the program's windows as a user would (source tests/lib first: these
 # take the place of its fail).
 
