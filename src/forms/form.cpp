@@ -94,8 +94,13 @@ struct TForm::ModalDisplay
 
 TModalResult TForm::ShowModal()
 {
-    if (isVisible())
-        throw EFormError(QStringLiteral("%1: a visible window cannot be made modal").arg(FormClassName(*this)));
+    // Asked again while it is up, the form is already what was asked for: brought to the front,
+    // it returns at once and the display already running goes on.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return mrNone;
+    }
 
     // For the window manager a modal window is a dialog of its owner: kept above it, without
     // a task-bar button of its own, and without minimise and maximise, since a minimised one

@@ -30,7 +30,8 @@ public:
 
     // Shows the form application-modal, as a dialog of its owner, and returns once it is closed
     // (by close() or the window's close box), with mrCancel: the form is hidden, not destroyed,
-    // and can be shown again.
+    // and can be shown again. A form that is already shown is only brought to the front, and the
+    // call returns mrNone at once.
     TModalResult ShowModal();
     bool IsShownModal() const;
 

@@ -2,7 +2,8 @@
 what a sighted user sees: the 30 days in a named list, each with its recommendation, the chosen
 day's recommendation, plain panels as groupings inside the window, the "?" button by what it
 does, and, after pressing that button through AT-SPI, the About window as a dialog described by
-its title, version and address, with its named version history.
+its title, version and address, with its named version history; pressed again through AT-SPI
+while About is open, "?" does nothing.
 
 Run by run_atspi_check.sh inside a private session bus; starts its own X server.
     usage: atspi_tree.py <tiveron executable>
@@ -218,6 +219,15 @@ def check_running_program(executable, display, runtime, errors):
                     wanted = f"Тиверон 2011, версия 1.005 (01.06.2011), сайт {links[0].name}"
                     check(dialogs[0].description == wanted,
                           f"the About dialog is described as {dialogs[0].description!r}, not {wanted!r}")
+
+            # "?" pressed again through AT-SPI while About blocks the calendar: nothing happens,
+            # and above all no error box.
+            press_help.doAction(press)
+            time.sleep(1.5)
+            check(program.poll() is None, "the program ended after '?' was pressed with About open")
+            windows = sorted((child.role, child.name) for child in snapshot().children if child.showing)
+            check(windows == [("dialog", "О программе"), ("frame", "Тиверон на сентябрь 2011")],
+                  f"pressing '?' with About open left these windows: {windows}")
     except AssertionError as error:
         failures.append(str(error))
     finally:
@@ -232,7 +242,8 @@ def check_running_program(executable, display, runtime, errors):
             print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     print("AT-SPI reads the days with their recommendations, the recommendation, 'О программе', the About "
-          "dialog with its description, the version history and the address to press")
+          "dialog with its description, the version history and the address to press; '?' pressed again "
+          "with About open does nothing")
     return 0
 
 
