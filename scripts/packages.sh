@@ -11,7 +11,7 @@ TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
-    openbox qt6ct xdotool
+    openbox metacity qt6ct xdotool
 )
 
 # Installs whichever of the given packages are missing; asks for root only when something is.

@@ -187,11 +187,22 @@ void TForm::changeEvent(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_frameUnknownWhenPlaced &&
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_placedBeforeShown &&
         windowHandle()->isExposed()) {
-        m_frameUnknownWhenPlaced = false;
+        const QRect placed = *m_placedBeforeShown;
+        m_placedBeforeShown.reset();
         windowHandle()->removeEventFilter(this);
-        KeepOnScreen(FrameMarginsOf(*this));
+        // Shown again before the window manager has finished taking the frame off its previous
+        // showing, the window comes up where the window manager left it as it took the frame off
+        // (metacity: the client area where the frame's top was, a title bar higher): Qt, not yet
+        // told of that move, took the place asked for as the place it already had and sent no
+        // move. Put where it was placed, it is also where a slower closing would have put it.
+        if (PositionOf(*this) == QLatin1String(PositionMainFormCenter) && geometry().topLeft() != placed.topLeft())
+            setGeometry(placed);
+        if (m_frameUnknownWhenPlaced) {
+            m_frameUnknownWhenPlaced = false;
+            KeepOnScreen(FrameMarginsOf(*this));
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -232,10 +243,10 @@ void TForm::PlaceOnScreen()
         frame = FrameMarginsOf(*m_owner);
     m_frameUnknownWhenPlaced = frame.isNull();
     KeepOnScreen(frame);
-    if (m_frameUnknownWhenPlaced) {
-        CreateNativeWindow();
-        windowHandle()->installEventFilter(this);
-    }
+    // Checked again once the window manager has put the window on the screen.
+    m_placedBeforeShown = geometry();
+    CreateNativeWindow();
+    windowHandle()->installEventFilter(this);
 }
 
 void TForm::KeepOnScreen(QMargins frame)

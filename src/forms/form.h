@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace Forms {
@@ -68,6 +69,8 @@ private:
     QPointer<TForm> m_owner;
     // Shown before the window manager told the frame's size: checked again once it is known.
     bool m_frameUnknownWhenPlaced = false;
+    // Where the window was placed as it was shown, until the window manager has shown it.
+    std::optional<QRect> m_placedBeforeShown;
 };
 
 template <class T>

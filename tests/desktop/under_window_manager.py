@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The real program on X11 desktops run by a real window manager (openbox), looked at and driven
-from outside as a user would: window types and stacking, input that arrives while the program
-is stopped, small screens, a dark colour scheme, the keyboard and keys held down with the X
-server's own auto-repeat.
+"""The real program on X11 desktops run by a real window manager (openbox, and metacity where it
+behaves differently), looked at and driven from outside as a user would: window types and
+stacking, input that arrives while the program is stopped, small screens, a dark colour scheme,
+the keyboard and keys held down with the X server's own auto-repeat.
 
 Usage: python3 under_window_manager.py PATH/TO/tiveron
 Each test starts its own Xvfb (of the screen size it needs) and a window manager on it.
@@ -59,6 +59,7 @@ def contrast(a, b):
 
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
+    "metacity": ["metacity", "--sm-disable", "--no-composite"],
 }
 
 
@@ -398,6 +399,13 @@ class UnderWindowManager(unittest.TestCase):
         desktop.key("KP_Enter")  # on "OK"
         self.wait_closed(desktop, program)
 
+    def assert_centred(self, desktop, calendar, about, what):
+        cx, cy, cw, ch = desktop.client(calendar)
+        ax, ay, aw, ah = desktop.client(about)
+        self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2,
+                             "%s: About at %s is not centred over the calendar at %s"
+                             % (what, (ax, ay, aw, ah), (cx, cy, cw, ch)))
+
     def count_openings(self, desktop, program, shown, seconds):
         """How many times About came up within the given time, looked at every few milliseconds,
         from the state it was in before."""
@@ -440,6 +448,35 @@ class UnderWindowManager(unittest.TestCase):
                 self.wait_until("the window with the focus active",
                                 lambda: desktop.property(desktop.root, "_NET_ACTIVE_WINDOW") == [active.id],
                                 program)
+        self.assertEqual(program.stderr(), "")
+
+    def test_about_reopened_while_closing_is_centred_under_metacity(self):
+        desktop = self.desktop(manager="metacity")
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        about = self.open_about(desktop, program, calendar)
+        time.sleep(0.3)
+        self.assert_centred(desktop, calendar, about, "first opening")
+        for attempt, closing in enumerate(("OK", "close box") * 3):
+            # "?" clicked while About is still closing: both reach the program together.
+            os.kill(program.process.pid, signal.SIGSTOP)
+            try:
+                if closing == "OK":
+                    desktop.click_in(about, OK_BUTTON)
+                else:
+                    desktop.delete_window(about)
+                time.sleep(0.1)
+                self.click_help(desktop, calendar)
+            finally:
+                os.kill(program.process.pid, signal.SIGCONT)
+            time.sleep(1.0)
+            shown = self.about_shown(desktop, program)
+            if not shown:
+                about = self.open_about(desktop, program, calendar)
+            else:
+                about = shown[0]
+            time.sleep(0.3)
+            self.assert_centred(desktop, calendar, about, "opening %d, after %s" % (attempt + 2, closing))
         self.assertEqual(program.stderr(), "")
 
     def test_small_screens_keep_the_windows_on_the_screen(self):
