@@ -1,14 +1,59 @@
 #include "held_keys.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
 
+#include <bitset>
+#include <optional>
+
+#ifdef TIVERON_X11_KEYMAP
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace Forms {
 
 namespace {
+
+// The keys the X server has down now, by key code, when the program runs on X11.
+std::optional<std::bitset<256>> KeysDownOnXServer()
+{
+#ifdef TIVERON_X11_KEYMAP
+    // Qt's offscreen platform offers the X11 interface too, without a connection of its own.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    if (!connection || xcb_connection_has_error(connection))
+        return std::nullopt;
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (!keymap)
+        return std::nullopt;
+    std::bitset<256> down;
+    for (std::size_t code = 0; code < down.size(); ++code)
+        down[code] = keymap->keys[code / 8] & (1u << (code % 8));
+    std::free(keymap);
+    return down;
+#else
+    return std::nullopt;
+#endif
+}
+
+// Whether the X server has the key of a keyboard's event (its scan code is the X key code) down now.
+std::optional<bool> DownOnXServer(const QKeyEvent& event)
+{
+    const quint32 code = event.nativeScanCode();
+    if (code == 0 || code > 255)
+        return std::nullopt;
+    const std::optional<std::bitset<256>> down = KeysDownOnXServer();
+    return down ? std::optional<bool>((*down)[code]) : std::nullopt;
+}
 
 class HeldKeyFilter final : public QObject
 {
@@ -23,10 +68,7 @@ protected:
             return false;
         auto* window = static_cast<QWindow*>(watched);
         switch (event->type()) {
-        case QEvent::FocusIn:
-            m_window = window;
-            m_waiting = m_keys;
-            return false;
+        case QEvent::FocusIn: FocusMovedTo(*window); return false;
         case QEvent::KeyPress: return Pressed(*window, *static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease: return Released(*window, *static_cast<QKeyEvent*>(event));
         default: return false;
@@ -34,62 +76,70 @@ protected:
     }
 
 private:
-    // What is known of a key: down (since its last press), repeating in the focused window, or
-    // released at a time stamp.
-    static constexpr quint64 Down = ~quint64(0);
-    static constexpr quint64 Repeating = ~quint64(1);
+    enum State { StillDown, ReleasedSince };
 
-    static quint32 KeyOf(const QKeyEvent& event)
+    // A keyboard's key by its scan code, one that no keyboard sent (tests, input methods) apart.
+    static quint64 KeyOf(const QKeyEvent& event)
     {
-        return event.nativeScanCode() ? event.nativeScanCode() : quint32(event.key());
+        return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint32(event.key());
+    }
+
+    void FocusMovedTo(QWindow& window)
+    {
+        m_window = &window;
+        m_waiting.clear();
+        // The X server knows every key that is down, also those whose releases Qt kept from a
+        // window that a modal one blocked; elsewhere the keys this program saw go down count.
+        if (const std::optional<std::bitset<256>> down = KeysDownOnXServer()) {
+            for (std::size_t code = 0; code < down->size(); ++code) {
+                if ((*down)[code])
+                    m_waiting.insert(quint64(code), StillDown);
+            }
+            return;
+        }
+        for (auto key = m_down.cbegin(); key != m_down.cend(); ++key)
+            m_waiting.insert(key.key(), StillDown);
     }
 
     bool Pressed(QWindow& window, const QKeyEvent& event)
     {
-        const quint32 key = KeyOf(event);
-        m_keys.insert(key, Down);
+        const quint64 key = KeyOf(event);
+        m_down.insert(key, true);
         if (&window != m_window)
             return false;
         const auto waiting = m_waiting.find(key);
         if (waiting == m_waiting.end())
             return false;
-        // A key still down repeats as presses that say so (Windows, Wayland) or, on X11, as a
-        // release and a press with one and the same time stamp; a press that is neither is new.
-        if (event.isAutoRepeat() || *waiting == Repeating || *waiting == event.timestamp()) {
-            *waiting = Repeating;
+        // A key held down repeats as presses that say so (Windows, Wayland) or, on X11, as pairs
+        // of a release and a press that Qt does not always tell from real ones once the focus has
+        // moved; the X server knows the key was never released. Elsewhere a press that is no
+        // repeat is a new one.
+        if (*waiting == StillDown && (event.isAutoRepeat() || DownOnXServer(event).has_value()))
             return true;
-        }
         m_waiting.erase(waiting);
         return false;
     }
 
     bool Released(QWindow& window, const QKeyEvent& event)
     {
-        const quint32 key = KeyOf(event);
-        // Only a keyboard's own events come in such pairs; made up ones (tests, input methods)
-        // are up once released.
-        if (event.nativeScanCode() == 0)
-            m_keys.remove(key);
-        else if (!event.isAutoRepeat())
-            m_keys.insert(key, event.timestamp());
+        const quint64 key = KeyOf(event);
+        const bool up = !event.isAutoRepeat() && !DownOnXServer(event).value_or(false);
+        if (up)
+            m_down.remove(key);
         if (&window != m_window)
             return false;
         const auto waiting = m_waiting.find(key);
         if (waiting == m_waiting.end())
             return false;
+        if (up)
+            *waiting = ReleasedSince;
         // The release of a press this window did not take is not its own either.
-        if (event.nativeScanCode() == 0)
-            m_waiting.erase(waiting);
-        else
-            *waiting = event.timestamp();
         return true;
     }
 
-    // Qt does not always tell an X11 repeat's release from a real one when the focus moves in
-    // between: a key is known to be up only once no press at the time of its release has come.
-    QHash<quint32, quint64> m_keys; // every key seen: Down, or when it was released
+    QHash<quint64, bool> m_down; // keys down, as far as this program saw their presses and releases
     QPointer<QWindow> m_window; // the window with the focus, the one that gets the keys
-    QHash<quint32, quint64> m_waiting; // keys it takes no press from yet, as in m_keys, or Repeating
+    QHash<quint64, State> m_waiting; // keys it takes no press from until they are released
 };
 
 } // namespace
