@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWindow>
 
 #include <bitset>
@@ -66,17 +65,28 @@ protected:
         // Key events reach a window before its widgets: deciding there covers every control.
         if (!watched->isWindowType())
             return false;
-        auto* window = static_cast<QWindow*>(watched);
         switch (event->type()) {
-        case QEvent::FocusIn: FocusMovedTo(*window); return false;
-        case QEvent::KeyPress: return Pressed(*window, *static_cast<QKeyEvent*>(event));
-        case QEvent::KeyRelease: return Released(*window, *static_cast<QKeyEvent*>(event));
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::FocusIn:
+            // A window shown or hidden moves the focus, and the keys that come next may already
+            // be on their way to the window that gets it, before Qt tells that window it has it.
+            if (IsWindowProper(*static_cast<QWindow*>(watched)))
+                FocusMoves();
+            return false;
+        case QEvent::KeyPress: return Pressed(*static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: return Released(*static_cast<QKeyEvent*>(event));
         default: return false;
         }
     }
 
 private:
     enum State { StillDown, ReleasedSince };
+    struct Waiting
+    {
+        State state = StillDown;
+        quint64 releasedAt = 0; // the time stamp of the release, where the event has one
+    };
 
     // A keyboard's key by its scan code, one that no keyboard sent (tests, input methods) apart.
     static quint64 KeyOf(const QKeyEvent& event)
@@ -84,62 +94,67 @@ private:
         return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint32(event.key());
     }
 
-    void FocusMovedTo(QWindow& window)
+    // Windows and dialogs, not the tool tips and menus that show without taking the focus.
+    static bool IsWindowProper(const QWindow& window)
     {
-        m_window = &window;
+        return window.isTopLevel() && (window.type() == Qt::Window || window.type() == Qt::Dialog);
+    }
+
+    void FocusMoves()
+    {
         m_waiting.clear();
         // The X server knows every key that is down, also those whose releases Qt kept from a
         // window that a modal one blocked; elsewhere the keys this program saw go down count.
         if (const std::optional<std::bitset<256>> down = KeysDownOnXServer()) {
             for (std::size_t code = 0; code < down->size(); ++code) {
                 if ((*down)[code])
-                    m_waiting.insert(quint64(code), StillDown);
+                    m_waiting.insert(quint64(code), Waiting());
             }
             return;
         }
         for (auto key = m_down.cbegin(); key != m_down.cend(); ++key)
-            m_waiting.insert(key.key(), StillDown);
+            m_waiting.insert(key.key(), Waiting());
     }
 
-    bool Pressed(QWindow& window, const QKeyEvent& event)
+    bool Pressed(const QKeyEvent& event)
     {
         const quint64 key = KeyOf(event);
         m_down.insert(key, true);
-        if (&window != m_window)
-            return false;
         const auto waiting = m_waiting.find(key);
         if (waiting == m_waiting.end())
             return false;
         // A key held down repeats as presses that say so (Windows, Wayland) or, on X11, as pairs
-        // of a release and a press that Qt does not always tell from real ones once the focus has
-        // moved; the X server knows the key was never released. Elsewhere a press that is no
-        // repeat is a new one.
-        if (*waiting == StillDown && (event.isAutoRepeat() || DownOnXServer(event).has_value()))
+        // of a release and a press with one time stamp, which Qt does not always tell from real
+        // ones once the focus has moved; the X server knows the key was never released (though it
+        // may have it up for a moment between the two). Elsewhere a press that is no repeat is a
+        // new one.
+        const bool pairedWithRelease = waiting->state == ReleasedSince && event.nativeScanCode() != 0 &&
+            event.timestamp() != 0 && event.timestamp() == waiting->releasedAt;
+        if (pairedWithRelease ||
+            (waiting->state == StillDown && (event.isAutoRepeat() || DownOnXServer(event).has_value()))) {
+            waiting->state = StillDown;
             return true;
+        }
         m_waiting.erase(waiting);
         return false;
     }
 
-    bool Released(QWindow& window, const QKeyEvent& event)
+    bool Released(const QKeyEvent& event)
     {
         const quint64 key = KeyOf(event);
         const bool up = !event.isAutoRepeat() && !DownOnXServer(event).value_or(false);
         if (up)
             m_down.remove(key);
-        if (&window != m_window)
-            return false;
+        // Releases pass: a control acts on the release of a press it took, and it took none of
+        // a key held back.
         const auto waiting = m_waiting.find(key);
-        if (waiting == m_waiting.end())
-            return false;
-        if (up)
-            *waiting = ReleasedSince;
-        // The release of a press this window did not take is not its own either.
-        return true;
+        if (up && waiting != m_waiting.end())
+            *waiting = {ReleasedSince, event.timestamp()};
+        return false;
     }
 
     QHash<quint64, bool> m_down; // keys down, as far as this program saw their presses and releases
-    QPointer<QWindow> m_window; // the window with the focus, the one that gets the keys
-    QHash<quint64, State> m_waiting; // keys it takes no press from until they are released
+    QHash<quint64, Waiting> m_waiting; // keys down as the focus last moved: no press taken until released
 };
 
 } // namespace
