@@ -1,17 +1,17 @@
 # Debian 12 packages, by purpose. Sourced by the scripts beside it.
 BUILD_PACKAGES=(
     cmake ninja-build g++
-    qt6-base-dev qt6-tools-dev libqt6opengl6-dev
+    qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxcb1-dev
 )
 RUN_PACKAGES=(
     fonts-dejavu-core qt6-translations-l10n
 )
 TEST_PACKAGES=(
-    xvfb xauth python3-xlib libxcb1-dev
+    xvfb xauth python3-xlib
     desktop-file-utils appstream dpkg-dev file lintian
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
-    openbox qt6ct
+    openbox metacity qt6ct xdotool
     fonts-noto-core fonts-liberation2
 )
 

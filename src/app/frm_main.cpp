@@ -13,6 +13,10 @@ void TFrmMain::FormCreate()
     DayTexts.Fill();
     for (int position = 0; position < TDayTexts::Count; ++position)
         ListBoxLeft->addItem(TDayTexts::Label(position));
+    // A screen reader speaks a day's number and then its description whenever the selection
+    // moves; the label beside the list changing its text is not spoken.
+    for (int position = 0; position < TDayTexts::Count; ++position)
+        ListBoxLeft->item(position)->setData(Qt::AccessibleDescriptionRole, DayTexts.Text(position));
     LblContent->setText(DayTexts.Text(0));
     ListBoxLeft->clearSelection();
 }

@@ -2,6 +2,7 @@
 
 #include "form_accessibility.h"
 #include "form_errors.h"
+#include "held_keys.h"
 #include "main_icon.h"
 #include "scoped_message_handler.h"
 
@@ -103,6 +104,7 @@ void TApplication::Initialize(const TProgramIdentity& identity)
     if (!identity.iconFolder.isEmpty())
         QApplication::setWindowIcon(LoadMainIcon(identity.iconFolder));
     InstallFormAccessibility();
+    InstallHeldKeyFilter();
     // Only the main form's closing ends the program, not the last visible window's.
     QApplication::setQuitOnLastWindowClosed(false);
 }

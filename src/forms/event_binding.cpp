@@ -7,11 +7,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace Forms {
 
@@ -30,8 +32,18 @@ QMetaMethod ResolveHandler(const TForm& form, const QString& handlerName, const 
     return meta->method(index);
 }
 
+// Qt keeps the mouse and the keyboard from a window that a modal one blocks, but not a screen
+// reader's actions, which press the control directly.
+bool BlockedByModalWindow(const TForm& form)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    return modal && modal != form.windowHandle();
+}
+
 void Invoke(TForm& form, const QMetaMethod& handler)
 {
+    if (BlockedByModalWindow(form))
+        return;
     // Handlers run from the event loop; nothing they throw may unwind through it.
     try {
         handler.invoke(&form, Qt::DirectConnection);

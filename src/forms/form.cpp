@@ -96,8 +96,13 @@ struct TForm::ModalDisplay
 
 TModalResult TForm::ShowModal()
 {
-    if (isVisible())
-        throw EFormError(QStringLiteral("%1: a visible window cannot be made modal").arg(FormClassName(*this)));
+    // Asked again while it is up, the form is already what was asked for: brought to the front,
+    // it returns at once and the display already running goes on.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return mrNone;
+    }
 
     // For the window manager a modal window is a dialog of its owner: kept above it, without
     // a task-bar button of its own, and without minimise and maximise, since a minimised one
@@ -184,11 +189,22 @@ void TForm::changeEvent(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_frameUnknownWhenPlaced &&
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_placedBeforeShown &&
         windowHandle()->isExposed()) {
-        m_frameUnknownWhenPlaced = false;
+        const QRect placed = *m_placedBeforeShown;
+        m_placedBeforeShown.reset();
         windowHandle()->removeEventFilter(this);
-        KeepOnScreen(FrameMarginsOf(*this));
+        // Shown again before the window manager has finished taking the frame off its previous
+        // showing, the window comes up where the window manager left it as it took the frame off
+        // (metacity: the client area where the frame's top was, a title bar higher): Qt, not yet
+        // told of that move, took the place asked for as the place it already had and sent no
+        // move. Put where it was placed, it is also where a slower closing would have put it.
+        if (PositionOf(*this) == QLatin1String(PositionMainFormCenter) && geometry().topLeft() != placed.topLeft())
+            setGeometry(placed);
+        if (m_frameUnknownWhenPlaced) {
+            m_frameUnknownWhenPlaced = false;
+            KeepOnScreen(FrameMarginsOf(*this));
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -229,10 +245,10 @@ void TForm::PlaceOnScreen()
         frame = FrameMarginsOf(*m_owner);
     m_frameUnknownWhenPlaced = frame.isNull();
     KeepOnScreen(frame);
-    if (m_frameUnknownWhenPlaced) {
-        CreateNativeWindow();
-        windowHandle()->installEventFilter(this);
-    }
+    // Checked again once the window manager has put the window on the screen.
+    m_placedBeforeShown = geometry();
+    CreateNativeWindow();
+    windowHandle()->installEventFilter(this);
 }
 
 void TForm::KeepOnScreen(QMargins frame)

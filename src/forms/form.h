@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace Forms {
@@ -30,7 +31,8 @@ public:
 
     // Shows the form application-modal, as a dialog of its owner, and returns once it is closed
     // (by close() or the window's close box), with mrCancel: the form is hidden, not destroyed,
-    // and can be shown again.
+    // and can be shown again. A form that is already shown is only brought to the front, and the
+    // call returns mrNone at once.
     TModalResult ShowModal();
     bool IsShownModal() const;
 
@@ -67,6 +69,8 @@ private:
     QPointer<TForm> m_owner;
     // Shown before the window manager told the frame's size: checked again once it is known.
     bool m_frameUnknownWhenPlaced = false;
+    // Where the window was placed as it was shown, until the window manager has shown it.
+    std::optional<QRect> m_placedBeforeShown;
 };
 
 template <class T>

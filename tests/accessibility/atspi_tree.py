@@ -1,7 +1,9 @@
 """Reads the running program through AT-SPI, as a screen reader does, and checks that it hears
-what a sighted user sees: the 30 days in a named list, the chosen day's recommendation, the
-"?" button by what it does, and, after pressing that button through AT-SPI, the About window
-with its named version history.
+what a sighted user sees: the 30 days in a named list, each with its recommendation, the chosen
+day's recommendation, plain panels as groupings inside the window, the "?" button by what it
+does, and, after pressing that button through AT-SPI, the About window as a dialog described by
+its title, version and address, with its named version history; pressed again through AT-SPI
+while About is open, "?" does nothing.
 
 Run by run_atspi_check.sh inside a private session bus; starts its own X server.
     usage: atspi_tree.py <tiveron executable>
@@ -9,12 +11,14 @@ Run by run_atspi_check.sh inside a private session bus; starts its own X server.
 
 import os
 import subprocess
+import tempfile
 import sys
 import time
 
 import pyatspi
 
 DAY_ONE = "Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви."
+FULL_MOON = "Полнолуние. Работать в саду не рекомендуется. Отдохните и помечайте о будущем оружае."
 FIRST_RELEASE = "1.000 (30.01.2011) - Первый публичный релиз"
 # Generous: the accessibility bus and its registry start on first use.
 DEADLINE_SECONDS = 60
@@ -27,6 +31,7 @@ class Node:
         self.parent = parent
         self.role = accessible.getRoleName()
         self.name = accessible.name or ""
+        self.description = accessible.description or ""
         self.showing = accessible.getState().contains(pyatspi.STATE_SHOWING)
         try:
             self.text = accessible.queryText().getText(0, -1)
@@ -113,12 +118,28 @@ def main(executable):
 
 
 def check_program(executable, display):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    runtime = tempfile.TemporaryDirectory()
+    errors = tempfile.TemporaryFile()
     try:
-        program = subprocess.Popen([executable], env=env)
+        return check_running_program(executable, display, runtime.name, errors)
+    finally:
+        errors.close()
+        runtime.cleanup()
+
+
+def check_running_program(executable, display, runtime, errors):
+    os.chmod(runtime, 0o700)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               XDG_RUNTIME_DIR=runtime)
+    try:
+        program = subprocess.Popen([executable], env=env, stderr=errors)
     except OSError as error:
         print(f"FAIL: cannot start {executable}: {error}", file=sys.stderr)
         return 1
+
+    def stderr():
+        errors.seek(0)
+        return errors.read().decode("utf-8", "replace")
     tree = None
     failures = []
 
@@ -143,6 +164,21 @@ def check_program(executable, display):
             items = [(child.role, child.name) for child in days[0].children]
             check(items == [("list item", str(day)) for day in range(1, 31)],
                   f"the day list does not read 1..30: {items}")
+            # Each day is described by its recommendation, which a screen reader speaks after the
+            # number as the selection moves.
+            descriptions = [child.description for child in days[0].children]
+            check(len(descriptions) == 30 and descriptions[0] == DAY_ONE and descriptions[11] == FULL_MOON,
+                  f"the days are not described by their recommendations: {descriptions[:12]}")
+            check(len(set(descriptions)) == 30 and "" not in descriptions,
+                  f"not every day has a recommendation of its own: {descriptions}")
+
+        # Only windows are frames: a screen reader bounds its review of the window by the nearest
+        # frame. The panels are groupings, the one around the recommendation named.
+        frames = [node for node in tree.walk() if node.role == "frame" and node.parent is not tree]
+        check(not frames, f"panels read as frames: {[(node.name, node.parent.role) for node in frames]}")
+        panels = [node.name for node in tree.walk() if node.role == "panel"]
+        check(len(panels) == 4 and "Рекомендация на выбранный день" in panels,
+              f"the four plain panels are not groupings: {panels}")
 
         description = [node for node in tree.walk() if DAY_ONE in (node.name, node.text)]
         check(len(description) == 1 and description[0].showing, "day 1's recommendation is not read")
@@ -152,17 +188,19 @@ def check_program(executable, display):
         buttons = tree.find("push button", "О программе")
         check(len(buttons) == 1, "no push button named 'О программе'")
         if buttons:
-            action = buttons[0].accessible.queryAction()
-            names = [action.getName(i) for i in range(action.nActions)]
+            press_help = buttons[0].accessible.queryAction()
+            names = [press_help.getName(i) for i in range(press_help.nActions)]
             check("Press" in names, f"the button cannot be pressed through AT-SPI: {names}")
-            action.doAction(names.index("Press"))
+            press = names.index("Press")
+            press_help.doAction(press)
 
             def about_shown():
                 t = snapshot()
-                return t if any(w.showing for w in t.find(tree.children[0].role, "О программе")) else None
+                return t if any(w.showing for w in t.find("dialog", "О программе")) else None
 
             tree = poll(lambda: "pressing 'О программе' showed no About window", about_shown, program)
-            check(len(tree.find("frame", "О программе")) == 1, "the About window is not read as a window")
+            dialogs = tree.find("dialog", "О программе")
+            check(len(dialogs) == 1, "the About window is not read as a dialog")
             history = tree.find("text", "История версий")
             check(len(history) == 1, "no text box named 'История версий'")
             check(bool(history) and FIRST_RELEASE in history[0].text,
@@ -177,11 +215,25 @@ def check_program(executable, display):
                 check("Press" in names, f"the address cannot be pressed through AT-SPI: {names}")
                 check(not links[0].accessible.getState().contains(pyatspi.STATE_FOCUSABLE),
                       "the address takes the keyboard focus")
+                if dialogs:
+                    wanted = f"Тиверон 2011, версия 1.005 (01.06.2011), сайт {links[0].name}"
+                    check(dialogs[0].description == wanted,
+                          f"the About dialog is described as {dialogs[0].description!r}, not {wanted!r}")
+
+            # "?" pressed again through AT-SPI while About blocks the calendar: nothing happens,
+            # and above all no error box.
+            press_help.doAction(press)
+            time.sleep(1.5)
+            check(program.poll() is None, "the program ended after '?' was pressed with About open")
+            windows = sorted((child.role, child.name) for child in snapshot().children if child.showing)
+            check(windows == [("dialog", "О программе"), ("frame", "Тиверон на сентябрь 2011")],
+                  f"pressing '?' with About open left these windows: {windows}")
     except AssertionError as error:
         failures.append(str(error))
     finally:
         program.terminate()
         program.wait(timeout=10)
+    check(stderr() == "", f"the program wrote to stderr: {stderr()!r}")
 
     if failures:
         if tree is not None:
@@ -189,7 +241,9 @@ def check_program(executable, display):
         for failure in failures:
             print(f"FAIL: {failure}", file=sys.stderr)
         return 1
-    print("AT-SPI reads the days, the recommendation, 'О программе', the version history and the address to press")
+    print("AT-SPI reads the days with their recommendations, the recommendation, 'О программе', the About "
+          "dialog with its description, the version history and the address to press; '?' pressed again "
+          "with About open does nothing")
     return 0
 
 

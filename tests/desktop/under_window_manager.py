@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The real program on X11 desktops run by a real window manager (openbox), looked at and driven
-from outside as a user would: window types and stacking, input that arrives while the program
-is stopped, small screens, minimum sizes, a dark colour scheme, a large font and the keyboard.
+"""The real program on X11 desktops run by a real window manager (openbox, and metacity where it
+behaves differently), looked at and driven from outside as a user would: window types and
+stacking, input that arrives while the program is stopped, small screens, minimum sizes, a dark
+colour scheme, a large font, the keyboard and keys held down with the X server's own auto-repeat.
 
 Usage: python3 under_window_manager.py PATH/TO/tiveron
-Each test starts its own Xvfb (of the screen size it needs) and openbox on it.
+Each test starts its own Xvfb (of the screen size it needs) and a window manager on it.
 """
 
 import os
@@ -56,10 +57,17 @@ def contrast(a, b):
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
 
-class Desktop:
-    """A private Xvfb of the given size with openbox managing it, and a connection to it."""
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "metacity": ["metacity", "--sm-disable", "--no-composite"],
+}
 
-    def __init__(self, width, height):
+
+class Desktop:
+    """A private Xvfb of the given size with a window manager (openbox unless told) managing it,
+    and a connection to it."""
+
+    def __init__(self, width, height, manager="openbox"):
         self.size = (width, height)
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
@@ -74,7 +82,7 @@ class Desktop:
         self.name = ":" + number
         self.config = tempfile.TemporaryDirectory()
         environment = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=self.config.name)
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
+        self.manager = subprocess.Popen(WINDOW_MANAGERS[manager], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.x = display.Display(self.name)
         self.root = self.x.screen().root
@@ -82,7 +90,7 @@ class Desktop:
         deadline = time.monotonic() + DEADLINE
         while self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is None:
             if time.monotonic() > deadline:
-                raise RuntimeError("openbox did not start")
+                raise RuntimeError("%s did not start" % manager)
             time.sleep(POLL)
         self.root.warp_pointer(0, 0)
         self.x.sync()
@@ -157,6 +165,9 @@ class Desktop:
         xtest.fake_input(self.x, X.KeyPress, code)
         xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=self.name), check=True)
 
     def delete_window(self, window):
         protocols = self.atom("WM_PROTOCOLS")
@@ -256,8 +267,10 @@ class UnderWindowManager(unittest.TestCase):
         for desktop in self.desktops:
             desktop.stop()
 
-    def desktop(self, width=1280, height=800):
-        desktop = Desktop(width, height)
+    def desktop(self, width=1280, height=800, manager="openbox"):
+        if not shutil.which(manager):
+            self.skipTest("%s is not installed (bash scripts/test.sh installs it)" % manager)
+        desktop = Desktop(width, height, manager)
         self.desktops.append(desktop)
         return desktop
 
@@ -415,6 +428,86 @@ class UnderWindowManager(unittest.TestCase):
         self.assertTrue(self.about_shown(desktop, program))
         desktop.key("KP_Enter")  # on "OK"
         self.wait_closed(desktop, program)
+
+    def assert_centred(self, desktop, calendar, about, what):
+        cx, cy, cw, ch = desktop.client(calendar)
+        ax, ay, aw, ah = desktop.client(about)
+        self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2,
+                             "%s: About at %s is not centred over the calendar at %s"
+                             % (what, (ax, ay, aw, ah), (cx, cy, cw, ch)))
+
+    def count_openings(self, desktop, program, shown, seconds):
+        """How many times About came up within the given time, looked at every few milliseconds,
+        from the state it was in before."""
+        openings = 0
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            now = bool(self.about_shown(desktop, program))
+            openings += now and not shown
+            shown = now
+            time.sleep(0.005)
+        return openings, shown
+
+    def test_a_held_key_presses_once(self):
+        if not shutil.which("xdotool"):
+            self.skipTest("xdotool is not installed (bash scripts/test.sh installs it)")
+        desktop = self.desktop()  # Xvfb repeats held keys as a real keyboard's server does
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        self.wait_until("the calendar active",
+                        lambda: desktop.property(desktop.root, "_NET_ACTIVE_WINDOW") == [calendar.id], program)
+        desktop.key("Tab")  # from the day list to "?"
+        for key, where in (("Return", "?"), ("Return", "OK"), ("space", "?"), ("space", "OK")):
+            with self.subTest(key=key, on=where):
+                before = bool(self.about_shown(desktop, program))
+                # Held for 3 s, the X server repeats it some 75 times. (Space presses a button as
+                # it is released, Return as it goes down.)
+                desktop.xdotool("keydown", key)
+                try:
+                    openings, shown = self.count_openings(desktop, program, before, 3.0)
+                finally:
+                    desktop.xdotool("keyup", key)
+                after, shown = self.count_openings(desktop, program, shown, 1.0)
+                openings += after
+                # One press: "?" opens About once and leaves it open; "OK" closes it, once.
+                self.assertEqual(shown, not before, "About %s after %s held on %s"
+                                 % ("open" if shown else "closed", key, where))
+                self.assertEqual(openings, 0 if before else 1,
+                                 "About opened %d times while %s was held on %s" % (openings, key, where))
+                active = self.about_shown(desktop, program)[0] if shown else calendar
+                self.wait_until("the window with the focus active",
+                                lambda: desktop.property(desktop.root, "_NET_ACTIVE_WINDOW") == [active.id],
+                                program)
+        self.assertEqual(program.stderr(), "")
+
+    def test_about_reopened_while_closing_is_centred_under_metacity(self):
+        desktop = self.desktop(manager="metacity")
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        about = self.open_about(desktop, program, calendar)
+        time.sleep(0.3)
+        self.assert_centred(desktop, calendar, about, "first opening")
+        for attempt, closing in enumerate(("OK", "close box") * 3):
+            # "?" clicked while About is still closing: both reach the program together.
+            os.kill(program.process.pid, signal.SIGSTOP)
+            try:
+                if closing == "OK":
+                    desktop.click_in(about, OK_BUTTON)
+                else:
+                    desktop.delete_window(about)
+                time.sleep(0.1)
+                self.click_help(desktop, calendar)
+            finally:
+                os.kill(program.process.pid, signal.SIGCONT)
+            time.sleep(1.0)
+            shown = self.about_shown(desktop, program)
+            if not shown:
+                about = self.open_about(desktop, program, calendar)
+            else:
+                about = shown[0]
+            time.sleep(0.3)
+            self.assert_centred(desktop, calendar, about, "opening %d, after %s" % (attempt + 2, closing))
+        self.assertEqual(program.stderr(), "")
 
     def test_small_screens_keep_the_windows_on_the_screen(self):
         cases = [((1280, 800), {}), ((1024, 768), {}), ((800, 600), {}), ((640, 480), {}),

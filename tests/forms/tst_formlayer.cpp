@@ -3,9 +3,11 @@
 
 #include "application.h"
 #include "form.h"
+#include "form_accessibility.h"
 #include "form_errors.h"
 #include "scoped_message_handler.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -333,6 +335,8 @@ private Q_SLOTS:
     void listSelectionByKeyboard_data();
     void listSelectionByKeyboard();
     void throwingHandlerIsReportedAndEventLoopGoesOn();
+    void modalFormBlocksEveryPressOnTheOthers();
+    void ownedFormsAreDialogsDescribedByTheirLabels();
 
     void initializeReusesRunningApplication();
     void createFormSetsReferencesAndMainForm();
@@ -731,6 +735,72 @@ void TestFormLayer::throwingHandlerIsReportedAndEventLoopGoesOn()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!qobject_cast<QMessageBox*>(window), "a message box was opened offscreen");
+}
+
+void TestFormLayer::modalFormBlocksEveryPressOnTheOthers()
+{
+    Forms::InstallFormAccessibility();
+    const std::unique_ptr<TFrmGood> blocked = Forms::CreateForm<TFrmGood>();
+    const std::unique_ptr<TFrmGood> modal = Forms::CreateForm<TFrmGood>();
+    blocked->show();
+    QVERIFY(QTest::qWaitForWindowExposed(blocked.get()));
+    // What a screen reader does: it presses a control through its accessible press action.
+    const auto press = [](QWidget* control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        if (accessible && accessible->actionInterface())
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return accessible && accessible->actionInterface();
+    };
+    QSignalSpy buttonClicked(blocked->Button1, &QPushButton::clicked);
+
+    bool pressed = false;
+    int shownAgain = -1;
+    bool stillModal = false;
+    QTimer::singleShot(0, modal.get(), [&] {
+        const auto end = qScopeGuard([&] { modal->close(); });
+        pressed = press(blocked->Button1) && press(blocked->Label1);
+        // The button's action clicks it once it has looked pressed for a moment.
+        QTRY_COMPARE(buttonClicked.count(), 1);
+        // Shown again while it is shown: no error, and its display goes on.
+        shownAgain = modal->ShowModal();
+        stillModal = modal->IsShownModal() && modal->isVisible();
+        QTest::mouseClick(modal->Button1, Qt::LeftButton);
+    });
+    QCOMPARE(modal->ShowModal(), Forms::mrCancel);
+    QVERIFY(pressed);
+    QCOMPARE(shownAgain, int(Forms::mrNone));
+    QVERIFY(stillModal);
+    QCOMPARE(modal->ButtonClicks, 1);
+    QCOMPARE(blocked->ButtonClicks, 0);
+    QCOMPARE(blocked->LabelClicks, 0);
+
+    // No longer blocked, the same presses run the handlers.
+    QVERIFY(press(blocked->Button1) && press(blocked->Label1));
+    QTRY_COMPARE(blocked->ButtonClicks, 1);
+    QCOMPARE(blocked->LabelClicks, 1);
+}
+
+void TestFormLayer::ownedFormsAreDialogsDescribedByTheirLabels()
+{
+    TFrmAppMain* mainForm = nullptr;
+    TFrmGood* secondForm = nullptr;
+    Forms::TApplication application;
+    application.Initialize(TestProgram);
+    application.CreateForm(mainForm);
+    application.CreateForm(secondForm);
+
+    QAccessibleInterface* main = QAccessible::queryAccessibleInterface(mainForm);
+    QVERIFY(main);
+    QCOMPARE(main->role(), QAccessible::Window);
+    QCOMPARE(main->text(QAccessible::Description), QString());
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(secondForm);
+    QVERIFY(second);
+    QCOMPARE(second->role(), QAccessible::Dialog);
+    QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Good form"));
+    // Its one label; the buttons and the list speak for themselves.
+    QCOMPARE(second->text(QAccessible::Description), QStringLiteral("A label to click"));
+    secondForm->Label1->setAccessibleDescription(QStringLiteral("clickable"));
+    QCOMPARE(second->text(QAccessible::Description), QStringLiteral("clickable A label to click"));
 }
 
 void TestFormLayer::initializeReusesRunningApplication()
