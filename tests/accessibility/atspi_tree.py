@@ -17,6 +17,16 @@ import time
 
 import pyatspi
 
+# The helper comes from the source tree, which is kept free of bytecode caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+from layout_facts import layout_facts  # noqa: E402
+
+FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
+CALENDAR = FACTS["calendar_title"]
+ABOUT = FACTS["about_title"]
+# "?" is named by what it opens.
+HELP = FACTS["help_name"]
 DAY_ONE = "Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви."
 FULL_MOON = "Полнолуние. Работать в саду не рекомендуется. Отдохните и помечайте о будущем оружае."
 FIRST_RELEASE = "1.000 (30.01.2011) - Первый публичный релиз"
@@ -156,7 +166,7 @@ def check_running_program(executable, display, runtime, errors):
                     lambda: (lambda t: t if t.find("list item", "30") else None)(snapshot()), program)
 
         windows = [(child.role, child.name) for child in tree.children]
-        check(("frame", "Тиверон на сентябрь 2011") in windows, f"the calendar is not read as a window: {windows}")
+        check(("frame", CALENDAR) in windows, f"the calendar is not read as a window: {windows}")
 
         days = tree.find("list", "Дни сентября 2011")
         check(len(days) == 1, "no list named 'Дни сентября 2011'")
@@ -185,8 +195,8 @@ def check_running_program(executable, display, runtime, errors):
         check(bool(description) and description[0].inside("Рекомендация на выбранный день"),
               "the recommendation is not inside 'Рекомендация на выбранный день'")
 
-        buttons = tree.find("push button", "О программе")
-        check(len(buttons) == 1, "no push button named 'О программе'")
+        buttons = tree.find("push button", HELP)
+        check(len(buttons) == 1, f"no push button named {HELP!r}")
         if buttons:
             press_help = buttons[0].accessible.queryAction()
             names = [press_help.getName(i) for i in range(press_help.nActions)]
@@ -196,10 +206,10 @@ def check_running_program(executable, display, runtime, errors):
 
             def about_shown():
                 t = snapshot()
-                return t if any(w.showing for w in t.find("dialog", "О программе")) else None
+                return t if any(w.showing for w in t.find("dialog", ABOUT)) else None
 
-            tree = poll(lambda: "pressing 'О программе' showed no About window", about_shown, program)
-            dialogs = tree.find("dialog", "О программе")
+            tree = poll(lambda: f"pressing {HELP!r} showed no About window", about_shown, program)
+            dialogs = tree.find("dialog", ABOUT)
             check(len(dialogs) == 1, "the About window is not read as a dialog")
             history = tree.find("text", "История версий")
             check(len(history) == 1, "no text box named 'История версий'")
@@ -226,7 +236,7 @@ def check_running_program(executable, display, runtime, errors):
             time.sleep(1.5)
             check(program.poll() is None, "the program ended after '?' was pressed with About open")
             windows = sorted((child.role, child.name) for child in snapshot().children if child.showing)
-            check(windows == [("dialog", "О программе"), ("frame", "Тиверон на сентябрь 2011")],
+            check(windows == [("dialog", ABOUT), ("frame", CALENDAR)],
                   f"pressing '?' with About open left these windows: {windows}")
     except AssertionError as error:
         failures.append(str(error))

@@ -5,6 +5,8 @@ stacking, input that arrives while the program is stopped, small screens, minimu
 colour scheme, a large font, the keyboard and keys held down with the X server's own auto-repeat.
 
 Usage: python3 under_window_manager.py PATH/TO/tiveron
+(the windows' titles, sizes and places come from the build's layout-facts.json, found beside the
+program's build folder or named by TIVERON_LAYOUT_FACTS)
 Each test starts its own Xvfb (of the screen size it needs) and a window manager on it.
 """
 
@@ -20,6 +22,7 @@ import unittest
 # The helper comes from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+from layout_facts import layout_facts  # noqa: E402
 from system_python import require_module  # noqa: E402
 
 require_module("Xlib", "python3-xlib")
@@ -28,13 +31,17 @@ from Xlib.error import XError  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
 from Xlib.protocol import event  # noqa: E402
 
-CALENDAR = "Тиверон на сентябрь 2011"
-ABOUT = "О программе"
-CLIENT = (716, 432)
-DESIGNED = (480, 113)
-# Inside the About window's client area: "OK" and the address.
-OK_BUTTON = (122 + 37, 208 + 12)
-ADDRESS = (16, 56, 90, 16)
+FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
+CALENDAR = FACTS["calendar_title"]
+ABOUT = FACTS["about_title"]
+CLIENT = tuple(FACTS["calendar_size"])
+DESIGNED = tuple(FACTS["calendar_position"])
+ABOUT_CLIENT = tuple(FACTS["about_size"])
+# Inside the About window's client area: the middle of "OK", and the start of the address (the
+# first 90 pixels, which its text covers).
+_left, _top, _width, _height = FACTS["ok_rect"]
+OK_BUTTON = (_left + _width // 2, _top + _height // 2)
+ADDRESS = tuple(FACTS["address_rect"][:2]) + (90, FACTS["address_rect"][3])
 DEADLINE = 20.0
 POLL = 0.05
 
@@ -348,7 +355,7 @@ class UnderWindowManager(unittest.TestCase):
         # Centred over the calendar.
         cx, cy, cw, ch = desktop.client(calendar)
         ax, ay, aw, ah = desktop.client(about)
-        self.assertEqual((aw, ah), (336, 240))
+        self.assertEqual((aw, ah), ABOUT_CLIENT)
         self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
 
         # A click on the blocked calendar's title bar raises the calendar, and its dialog with it.
@@ -554,9 +561,9 @@ class UnderWindowManager(unittest.TestCase):
         desktop = self.desktop()
         program = self.start(desktop)
         calendar = self.window(desktop, program, CALENDAR)
-        self.check_minimum_size(desktop, program, calendar, (716, 432), shrinks_from=(218, 124))
+        self.check_minimum_size(desktop, program, calendar, CLIENT, shrinks_from=(218, 124))
         about = self.open_about(desktop, program, calendar)
-        self.check_minimum_size(desktop, program, about, (336, 240), shrinks_from=None)
+        self.check_minimum_size(desktop, program, about, ABOUT_CLIENT, shrinks_from=None)
         desktop.click_in(about, OK_BUTTON)
         self.wait_closed(desktop, program)
         self.assertEqual(program.stderr(), "")
@@ -611,8 +618,8 @@ class UnderWindowManager(unittest.TestCase):
         ax, ay, aw, ah = desktop.client(about)
         # Larger for its larger texts (the version's line is wider than the box at 24 pt), centred,
         # and no smaller than that.
-        self.assertGreaterEqual(aw, 336)
-        self.assertGreater(ah, 240)
+        self.assertGreaterEqual(aw, ABOUT_CLIENT[0])
+        self.assertGreater(ah, ABOUT_CLIENT[1])
         self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
         self.assertEqual(desktop.minimum_size(about), (aw, ah))
         desktop.delete_window(about)

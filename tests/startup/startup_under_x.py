@@ -2,7 +2,8 @@
 """Starts the real program on an X server, as a user would, and looks at its window from outside.
 
 Usage: python3 startup_under_x.py PATH/TO/tiveron   (DISPLAY must name a running X server
-without a window manager, e.g. under xvfb-run).
+without a window manager, e.g. under xvfb-run). The window's title, size and place come from the
+build's layout-facts.json, found beside the program's build folder or named by TIVERON_LAYOUT_FACTS.
 
 Without a window manager a top-level window is not reparented into a frame, so its position on
 the root window is exactly where the program put its outer frame.
@@ -18,6 +19,7 @@ import unittest
 # The helper comes from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+from layout_facts import layout_facts  # noqa: E402
 from system_python import require_module  # noqa: E402
 
 require_module("Xlib", "python3-xlib")
@@ -25,9 +27,10 @@ from Xlib import X, Xatom, display  # noqa: E402
 from Xlib.error import XError  # noqa: E402
 from Xlib.protocol import event  # noqa: E402
 
-TITLE = "Тиверон на сентябрь 2011"
-SIZE = (716, 432)
-POSITION = (480, 113)
+FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
+TITLE = FACTS["calendar_title"]
+SIZE = tuple(FACTS["calendar_size"])
+POSITION = tuple(FACTS["calendar_position"])
 # Toolkit options that the program must not take from its command line, and some plain junk.
 JUNK_ARGUMENTS = ["-reverse", "-style", "windows", "-platform", "minimal", "--foo", "bar",
                   "-geometry", "10x10+0+0"]
