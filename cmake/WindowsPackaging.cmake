@@ -57,10 +57,20 @@ install(DIRECTORY ${_licenses}/ DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
 # folder and the compiler's (cmake/windows/InstallDlls.cmake).
 get_filename_component(_compiler_bin ${CMAKE_CXX_COMPILER} DIRECTORY)
 set(_dll_folders ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} ${_compiler_bin})
-if(CMAKE_CROSSCOMPILING AND MINGW)
-    file(GLOB _mingw_runtime LIST_DIRECTORIES true
-        /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
-    list(APPEND _dll_folders ${_mingw_runtime})
+if(MINGW)
+    # A cross-compiler keeps its runtime DLLs apart from its bin folder, each MinGW install in
+    # places of its own: the compiler itself says where it links them from.
+    foreach(_runtime_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_runtime_dll}
+            OUTPUT_VARIABLE _runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        # Where it has no such file it answers with the bare name.
+        if(IS_ABSOLUTE "${_runtime_path}" AND EXISTS "${_runtime_path}")
+            get_filename_component(_runtime_folder "${_runtime_path}" REALPATH)
+            get_filename_component(_runtime_folder "${_runtime_folder}" DIRECTORY)
+            list(APPEND _dll_folders ${_runtime_folder})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _dll_folders)
 endif()
 set(_objdump)
 if(MINGW)
@@ -85,11 +95,17 @@ set(CPACK_SYSTEM_NAME win64)
 # The package holds the folder; the Debian package's /usr has no meaning here.
 unset(CPACK_PACKAGING_INSTALL_PREFIX)
 # The installer is named apart from the zip.
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
 file(WRITE ${_windows_out}/CPackOptions.cmake
     "if(CPACK_GENERATOR STREQUAL \"NSIS\")\n"
     "    set(CPACK_PACKAGE_FILE_NAME \"\${CPACK_PACKAGE_FILE_NAME}-setup\")\n"
     "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${_windows_out}/CPackOptions.cmake)
+# The packages' names for scripts/windows.sh, which moves them out of cpack's folder.
+string(CONCAT _names
+    "# shellcheck shell=bash\n# Written by cmake/WindowsPackaging.cmake: what cpack names the two packages.\n"
+    "WINDOWS_ZIP=${CPACK_PACKAGE_FILE_NAME}.zip\nWINDOWS_SETUP=${CPACK_PACKAGE_FILE_NAME}-setup.exe\n")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/windows-packages.sh CONTENT "${_names}")
 
 # NSIS: cmake/windows/NSIS.template.in, a per-user installer (CPack's own asks for administrator
 # rights and installs for every user).
@@ -143,5 +159,8 @@ unset(_package)
 unset(_patch)
 unset(_compiler_bin)
 unset(_dll_folders)
-unset(_mingw_runtime)
+unset(_runtime_dll)
+unset(_names)
+unset(_runtime_path)
+unset(_runtime_folder)
 unset(_objdump)
