@@ -12,6 +12,16 @@ install_packages xvfb xauth xdotool imagemagick openbox fonts-dejavu-core qt6ct
 
 program=$(realpath "${1:-build/dev/src/app/tiveron}")
 out=$(realpath doc)
+# The windows' titles as the build read them from the layouts: from the program's own build folder,
+# or else (a Windows program unpacked from its zip) from a build of this tree.
+facts=
+for folder in "$(dirname "$program")" build/dev build/windows/build; do
+    while [ ! -f "$folder/layout-facts.sh" ] && [ "$folder" != / ] && [ "$folder" != . ]; do
+        folder=$(dirname "$folder")
+    done
+    [ ! -f "$folder/layout-facts.sh" ] || { facts=$(realpath "$folder/layout-facts.sh"); break; }
+done
+[ -n "$facts" ] || { echo "No layout-facts.sh in a build folder: build the program first" >&2; exit 1; }
 export SCALE=${QT_SCALE_FACTOR:-1}
 export WINDOWS=
 prefix=
@@ -24,28 +34,8 @@ case $program in
         WINEDLLOVERRIDES=winemenubuilder.exe=d ;;
 esac
 
-xvfb-run -a -s "-screen 0 1280x720x24" bash -euo pipefail -c '
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    if [ -n "$WINDOWS" ]; then
-        wine "$0" >/dev/null 2>&1 &
-    else
-        "$0" >/dev/null 2>&1 &
-    fi
-    window=$(xdotool search --sync --name "Тиверон на сентябрь 2011" | head -n 1)
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    crop="$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))"
-    # The day list has the focus: day 12 is eleven rows down, whatever the rows measure (they
-    # follow the desktop'"'"'s font).
-    xdotool key --window "$window" --delay 50 $(printf "Down %.0s" $(seq 11))
-    sleep 0.5
-    import -window root -crop "$crop" +repage "$1/$2calendar.png"
-    xdotool mousemove --window "$window" $(( (WIDTH / SCALE - 14) * SCALE )) $(( 26 * SCALE )) click 1
-    sleep 1
-    import -window root -crop "$crop" +repage "$1/$2about.png"
-    kill %2
-' "$program" "$out" "$prefix"
+xvfb-run -a -s "-screen 0 1280x720x24" \
+    bash scripts/screenshots_under_x.sh calendar "$program" "$out" "$prefix" "$facts"
 echo "Wrote $out/${prefix}calendar.png and $out/${prefix}about.png"
 [ -n "$WINDOWS" ] && exit 0
 
@@ -55,18 +45,6 @@ trap 'rm -rf "$config"' EXIT
 mkdir "$config/qt6ct"
 printf '[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,18,-1,5,50,0,0,0,0,0"\n' \
     >"$config/qt6ct/qt6ct.conf"
-XDG_CONFIG_HOME=$config QT_QPA_PLATFORMTHEME=qt6ct xvfb-run -a -s "-screen 0 1280x720x24" bash -euo pipefail -c '
-    XDG_CONFIG_HOME= openbox >/dev/null 2>&1 &
-    sleep 1
-    "$0" >/dev/null 2>&1 &
-    window=$(xdotool search --sync --name "Тиверон на сентябрь 2011" | head -n 1)
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" $(( WIDTH - 14 )) 26 click 1
-    about=$(xdotool search --sync --name "О программе" | head -n 1)
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$about")"
-    import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 2))+$((Y - 40))" +repage "$1/about-large-font.png"
-    kill %2
-' "$program" "$out"
+XDG_CONFIG_HOME=$config QT_QPA_PLATFORMTHEME=qt6ct xvfb-run -a -s "-screen 0 1280x720x24" \
+    bash scripts/screenshots_under_x.sh large-font "$program" "$out" "$facts"
 echo "Wrote $out/about-large-font.png"

@@ -77,7 +77,8 @@ cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true;
 trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 [ -s "$out/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$out/display")
+DISPLAY=:$(head -n 1 "$out/display")
+export DISPLAY
 step "Wine prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p
@@ -91,14 +92,16 @@ ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
 step "Packages"
 rm -rf "$out/cpack"
 cpack --config "$build/CPackConfig.cmake" -B "$out/cpack"
-version=$(sed -nE 's/^set\(CPACK_PACKAGE_VERSION "([^"]+)"\)$/\1/p' "$build/CPackConfig.cmake")
-zip=$out/tiveron-$version-win64.zip
-setup=$out/tiveron-$version-win64-setup.exe
+# The packages' names, with the version in them, as the build wrote them.
+# shellcheck source=/dev/null
+source "$build/windows-packages.sh"
+zip=$out/$WINDOWS_ZIP
+setup=$out/$WINDOWS_SETUP
 mv "$out/cpack/$(basename "$zip")" "$zip"
 mv "$out/cpack/$(basename "$setup")" "$setup"
 
 step "The packages under Wine"
-bash tests/windows/check_packages.sh "$zip" "$setup"
+bash tests/windows/check_packages.sh "$zip" "$setup" "$build/layout-facts.sh"
 
 step "Done"
 ls -l "$zip" "$setup"

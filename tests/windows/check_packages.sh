@@ -12,7 +12,7 @@
 #   mode they end with exit code 2, and interactively they ask, Cancel leaving everything as it
 #   was and Retry, once the program is closed, going on;
 # - the uninstaller then removes all of it again.
-#   usage: check_packages.sh <tiveron-*-win64.zip> <tiveron-*-win64-setup.exe>
+#   usage: check_packages.sh <tiveron-*-win64.zip> <tiveron-*-win64-setup.exe> <the build's layout-facts.sh>
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/require_tools.sh"
@@ -24,6 +24,8 @@ fi
 source "$here/wine_session.sh"
 zip=$(realpath "$1")
 setup=$(realpath "$2")
+# shellcheck source=/dev/null
+source "$3"
 # Only the package's own folder may supply DLLs.
 unset WINEPATH
 begin_wine_desktop
@@ -41,7 +43,7 @@ run_program()
     # Qt says nothing at start-up: no missing plugin, no DPI awareness at odds with the manifest.
     if grep -v -e 'wine32 is missing' -e 'multiarch needs' -e 'execute "dpkg' -e 'apt-get install wine32' \
         "$program_log" | grep -q .; then
-        fail "$2: the program printed warnings"
+        fail_now "$2: the program printed warnings"
     fi
     program_log=
     echo "$2: the calendar and the About window come up"
@@ -50,14 +52,14 @@ run_program()
 # ---- The zip
 unzip -q "$zip" -d "$work/zip"
 folder=$work/zip/$(basename "$zip" .zip)
-[ -d "$folder" ] || fail "the zip does not hold the folder $(basename "$zip" .zip)"
+[ -d "$folder" ] || fail_now "the zip does not hold the folder $(basename "$zip" .zip)"
 for file in tiveron.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6UiTools.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
     plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_ru.qm; do
-    [ -f "$folder/$file" ] || fail "the zip has no $file"
+    [ -f "$folder/$file" ] || fail_now "the zip has no $file"
 done
 for file in Qt6Test.dll plugins/platforms/qoffscreen.dll; do
-    [ ! -e "$folder/$file" ] || fail "the zip holds $file, which only the tests need"
+    [ ! -e "$folder/$file" ] || fail_now "the zip holds $file, which only the tests need"
 done
 # version_value <PE file> <key>: a value of its version block as windres writes it back in a
 # resource script.
@@ -74,17 +76,17 @@ check_licenses()
 {
     local file
     for file in "${licenses[@]}"; do
-        [ -s "$1/licenses/$file" ] || fail "$2 has no licenses/$file"
+        [ -s "$1/licenses/$file" ] || fail_now "$2 has no licenses/$file"
     done
-    grep -q 'MIT License' "$1/licenses/LICENSE.txt" || fail "$2: licenses/LICENSE.txt is not the program's licence"
-    grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$1/licenses/LGPL-3.0.txt" || fail "$2: no LGPL-3.0 text"
+    grep -q 'MIT License' "$1/licenses/LICENSE.txt" || fail_now "$2: licenses/LICENSE.txt is not the program's licence"
+    grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$1/licenses/LGPL-3.0.txt" || fail_now "$2: no LGPL-3.0 text"
     grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$1/licenses/libstdc++-libgcc.txt" \
-        || fail "$2: no GCC Runtime Library Exception"
-    grep -q 'winpthreads' "$1/licenses/winpthreads.txt" || fail "$2: no winpthreads licence"
+        || fail_now "$2: no GCC Runtime Library Exception"
+    grep -q 'winpthreads' "$1/licenses/winpthreads.txt" || fail_now "$2: no winpthreads licence"
     local qt
     qt=$(version_value "$1/Qt6Core.dll" ProductVersion | sed -E 's/^"(.*)\.0"$/\1/')
-    grep -qF "version $qt," "$1/licenses/Qt.txt" && grep -q 'Source code' "$1/licenses/Qt.txt" \
-        || fail "$2: licenses/Qt.txt does not name Qt $qt and its source"
+    { grep -qF "version $qt," "$1/licenses/Qt.txt" && grep -q 'Source code' "$1/licenses/Qt.txt"; } \
+        || fail_now "$2: licenses/Qt.txt does not name Qt $qt and its source"
 }
 check_licenses "$folder" "the zip"
 run_program "$folder/tiveron.exe" "the unpacked zip"
@@ -92,16 +94,16 @@ run_program "$folder/tiveron.exe" "the unpacked zip"
 # ---- The installer's version block: the program's name, version and maker
 for key in ProductName ProductVersion CompanyName; do
     value=$(version_value "$setup" "$key")
-    [ -n "$value" ] || fail "setup.exe has no $key in its version block"
+    [ -n "$value" ] || fail_now "setup.exe has no $key in its version block"
     [ "$value" = "$(version_value "$folder/tiveron.exe" "$key")" ] \
-        || fail "$key of setup.exe ($value) is not tiveron.exe's ($(version_value "$folder/tiveron.exe" "$key"))"
+        || fail_now "$key of setup.exe ($value) is not tiveron.exe's ($(version_value "$folder/tiveron.exe" "$key"))"
 done
 publisher=$(version_value "$folder/tiveron.exe" CompanyName | sed -E 's/^L?"(.*)"$/\1/')
 
 # ---- The installer
 manifest=$(wrestool -x --raw --type=24 "$setup")
 level=$(xmllint --xpath "string(//*[local-name()='requestedExecutionLevel']/@level)" - <<<"$manifest")
-[ "$level" = asInvoker ] || fail "the installer asks for '$level', not to run as the user (asInvoker)"
+[ "$level" = asInvoker ] || fail_now "the installer asks for '$level', not to run as the user (asInvoker)"
 
 # Refused on Windows 7, which lacks functions Qt 6 calls, in a prefix of its own.
 win7=$work/win7
@@ -113,8 +115,8 @@ status=$?
 set -e
 installed7=$(find "$win7/drive_c/users" -path '*/Programs/Тиверон' 2>/dev/null)
 WINEPREFIX=$win7 wineserver -k || true
-[ "$status" -eq 2 ] || fail "on Windows 7 the installer ended with $status, not 2"
-[ -z "$installed7" ] || fail "on Windows 7 the installer installed into $installed7"
+[ "$status" -eq 2 ] || fail_now "on Windows 7 the installer ended with $status, not 2"
+[ -z "$installed7" ] || fail_now "on Windows 7 the installer installed into $installed7"
 echo "The installer refuses Windows 7"
 
 programs=$(unix_folder LOCALAPPDATA)/Programs
@@ -124,22 +126,22 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\org.example.Tivero
 rm -rf "$installed"
 
 wine "$setup" /S
-[ -f "$installed/tiveron.exe" ] || fail "the installer put no tiveron.exe into $installed"
-[ -f "$installed/plugins/platforms/qwindows.dll" ] || fail "the installer left out the platform plugin"
-[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller in $installed"
-[ -f "$start_menu/Тиверон.lnk" ] || fail "no Start-menu entry Тиверон.lnk in $start_menu"
-registry=$(wine reg query "$key" 2>/dev/null | tr -d '\r') || fail "no entry $key"
+[ -f "$installed/tiveron.exe" ] || fail_now "the installer put no tiveron.exe into $installed"
+[ -f "$installed/plugins/platforms/qwindows.dll" ] || fail_now "the installer left out the platform plugin"
+[ -f "$installed/Uninstall.exe" ] || fail_now "no uninstaller in $installed"
+[ -f "$start_menu/Тиверон.lnk" ] || fail_now "no Start-menu entry Тиверон.lnk in $start_menu"
+registry=$(wine reg query "$key" 2>/dev/null | tr -d '\r') || fail_now "no entry $key"
 for value in DisplayName DisplayVersion UninstallString DisplayIcon; do
-    grep -q "$value" <<<"$registry" || fail "the entry in the installed programs has no $value: $registry"
+    grep -q "$value" <<<"$registry" || fail_now "the entry in the installed programs has no $value: $registry"
 done
 grep -qE "^ *Publisher +REG_SZ +$publisher\$" <<<"$registry" \
-    || fail "the entry's Publisher is not tiveron.exe's CompanyName, $publisher: $registry"
+    || fail_now "the entry's Publisher is not tiveron.exe's CompanyName, $publisher: $registry"
 # EstimatedSize is in KiB, about what the folder takes.
 size=$(sed -nE 's/^ *EstimatedSize +REG_DWORD +(0x[0-9a-f]+)$/\1/p' <<<"$registry")
-[ -n "$size" ] || fail "the entry has no EstimatedSize: $registry"
+[ -n "$size" ] || fail_now "the entry has no EstimatedSize: $registry"
 folder_size=$(du -sk --apparent-size "$installed" | cut -f1)
-[ $((size * 10)) -ge $((folder_size * 9)) ] && [ $((size * 10)) -le $((folder_size * 11)) ] \
-    || fail "EstimatedSize $((size)) KiB, but the folder holds $folder_size KiB"
+{ [ $((size * 10)) -ge $((folder_size * 9)) ] && [ $((size * 10)) -le $((folder_size * 11)) ]; } \
+    || fail_now "EstimatedSize $((size)) KiB, but the folder holds $folder_size KiB"
 check_licenses "$installed" "the installed folder"
 # describes_program <.lnk>: the shortcut's description, its tooltip, is the program's one line,
 # the project's description (UTF-16 inside the .lnk).
@@ -148,9 +150,9 @@ describes_program()
     python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
         "$1" "Лунный календарь садовода на сентябрь 2011"
 }
-describes_program "$start_menu/Тиверон.lnk" || fail "the Start-menu entry does not describe the program"
+describes_program "$start_menu/Тиверон.lnk" || fail_now "the Start-menu entry does not describe the program"
 desktop=$(unix_folder USERPROFILE)/Desktop
-[ ! -e "$desktop/Тиверон.lnk" ] || fail "a desktop shortcut nobody asked for"
+[ ! -e "$desktop/Тиверон.lnk" ] || fail_now "a desktop shortcut nobody asked for"
 run_program "$installed/tiveron.exe" "the installed program"
 
 # ---- With the program running
@@ -160,8 +162,8 @@ state()
     (cd "$installed" 2>/dev/null && find . -printf '%p %s %T@\n' | sort) || echo "no $installed"
     ls "$start_menu" || true
     # A query can fail now and then while Wine is busy; "no entry" only if it keeps failing.
-    local entry attempt
-    for attempt in 1 2 3; do
+    local entry
+    for _ in 1 2 3; do
         entry=$(wine reg query "$key" 2>/dev/null) && break
         entry="no entry"
         sleep 0.5
@@ -170,7 +172,7 @@ state()
 }
 before=$(state)
 start_program "$installed/tiveron.exe"
-find_window "Тиверон на сентябрь 2011" 90 >/dev/null || fail "the installed program did not start"
+find_window "$CALENDAR_TITLE" 90 >/dev/null || fail_now "the installed program did not start"
 # expect_stopped <what> <command>...: the command ends with 2 and changes nothing.
 expect_stopped()
 {
@@ -180,8 +182,8 @@ expect_stopped()
     "$@"
     status=$?
     set -e
-    [ "$status" -eq 2 ] || fail "$what while the program runs ended with $status, not 2"
-    [ "$(state)" = "$before" ] || fail "$what while the program runs changed the installation: $(diff <(echo "$before") <(state))"
+    [ "$status" -eq 2 ] || fail_now "$what while the program runs ended with $status, not 2"
+    [ "$(state)" = "$before" ] || fail_now "$what while the program runs changed the installation: $(diff <(echo "$before") <(state))"
 }
 expect_stopped "a silent reinstall" wine "$setup" /S
 # In place (_?=), so that the exit code is the uninstaller's own, not that of the copy it starts.
@@ -191,7 +193,7 @@ expect_stopped "a silent uninstall" wine "$installed/Uninstall.exe" /S "_?=$(win
 wine "$setup" >/dev/null 2>&1 &
 setup_run=$!
 pids+=("$setup_run")
-box=$(find_window "Установка Тиверон .*" 60) || fail "the installer did not ask to close the program"
+box=$(find_window "Установка Тиверон .*" 60) || fail_now "the installer did not ask to close the program"
 sleep 1
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Escape
@@ -199,8 +201,8 @@ set +e
 wait "$setup_run"
 status=$?
 set -e
-[ "$status" -eq 2 ] || fail "Cancel in the installer's question ended it with $status, not 2"
-[ "$(state)" = "$before" ] || fail "Cancel in the installer's question changed the installation"
+[ "$status" -eq 2 ] || fail_now "Cancel in the installer's question ended it with $status, not 2"
+[ "$(state)" = "$before" ] || fail_now "Cancel in the installer's question changed the installation"
 echo "While the program runs, the installer and the uninstaller change nothing"
 
 # Asked again, the user closes the program and answers Retry (Enter): the installer goes on, and
@@ -209,7 +211,7 @@ echo "While the program runs, the installer and the uninstaller change nothing"
 wine "$setup" >/dev/null 2>&1 &
 setup_run=$!
 pids+=("$setup_run")
-box=$(find_window "Установка Тиверон .*" 60) || fail "the installer did not ask to close the program"
+box=$(find_window "Установка Тиверон .*" 60) || fail_now "the installer did not ask to close the program"
 kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 program_log=
@@ -221,7 +223,7 @@ for _ in $(seq 100); do
     [ -z "$page" ] || break
     sleep 0.2
 done
-[ -n "$page" ] || fail "after Retry with the program closed the installer did not go on"
+[ -n "$page" ] || fail_now "after Retry with the program closed the installer did not go on"
 sleep 1
 xdotool windowactivate --sync "$page" 2>/dev/null || true
 # Welcome, licence (accept), folder (install).
@@ -232,7 +234,7 @@ for _ in $(seq 60); do
     sleep 1
     [ "$now" = "$before" ] || [ "$now" != "$(state)" ] || break
 done
-[ "$now" != "$before" ] || fail "the installer's pages did not install"
+[ "$now" != "$before" ] || fail_now "the installer's pages did not install"
 sleep 1
 # The last page: untick "run", tick the desktop shortcut, finish.
 xdotool key space Tab space Return
@@ -241,16 +243,16 @@ for _ in $(seq 150); do kill -0 "$setup_run" 2>/dev/null || break; sleep 0.2; do
 wait "$setup_run"
 status=$?
 set -e
-[ "$status" -eq 0 ] || fail "the installer driven through its pages ended with $status"
-[ -f "$desktop/Тиверон.lnk" ] || fail "no desktop shortcut though the last page asked for one"
-describes_program "$desktop/Тиверон.lnk" || fail "the desktop shortcut does not describe the program"
+[ "$status" -eq 0 ] || fail_now "the installer driven through its pages ended with $status"
+[ -f "$desktop/Тиверон.lnk" ] || fail_now "no desktop shortcut though the last page asked for one"
+describes_program "$desktop/Тиверон.lnk" || fail_now "the desktop shortcut does not describe the program"
 echo "Retry once the program is closed goes on; the pages install it with a desktop shortcut"
 
 wine "$installed/Uninstall.exe" /S
 # The uninstaller goes on from a copy of itself and removes its own folder last.
 for _ in $(seq 150); do [ -e "$installed" ] || break; sleep 0.2; done
-[ ! -e "$installed" ] || fail "the uninstaller left $installed: $(ls -R "$installed")"
-[ ! -e "$start_menu/Тиверон.lnk" ] || fail "the uninstaller left the Start-menu entry"
-[ ! -e "$desktop/Тиверон.lnk" ] || fail "the uninstaller left the desktop shortcut"
-! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left $key"
+[ ! -e "$installed" ] || fail_now "the uninstaller left $installed: $(ls -R "$installed")"
+[ ! -e "$start_menu/Тиверон.lnk" ] || fail_now "the uninstaller left the Start-menu entry"
+[ ! -e "$desktop/Тиверон.lnk" ] || fail_now "the uninstaller left the desktop shortcut"
+! wine reg query "$key" >/dev/null 2>&1 || fail_now "the uninstaller left $key"
 echo "The installer installs for the user alone, with a Start-menu entry, and uninstalls completely"

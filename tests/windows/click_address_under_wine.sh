@@ -4,6 +4,7 @@
 # request to open http://<SiteAddress>. On Windows the click goes through the shell; Wine hands the
 # URL to winebrowser, which calls xdg-open, and a fake xdg-open first on PATH records each call.
 #   usage: click_address_under_wine.sh <tiveron.exe> <Windows Qt bin folder> <SiteAddress>
+#              <the build's layout-facts.sh>
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/require_tools.sh"
@@ -14,6 +15,8 @@ fi
 exe=$1
 qt_bin=$2
 site=$3
+# shellcheck source=/dev/null
+source "$4"
 
 source "$here/wine_session.sh"
 begin_wine_desktop
@@ -24,21 +27,22 @@ echo "\$*" >> "$work/opened"
 SCRIPT
 chmod +x "$work/bin/xdg-open"
 
-export WINEPATH=$(winpath "$qt_bin")
+WINEPATH=$(winpath "$qt_bin")
+export WINEPATH
 PATH=$work/bin:$PATH start_program "$exe"
 open_about "the program"
 sleep 1
-# The address label's place in the About window's layout (16,56; 16 pixels high).
-xdotool mousemove --window "$about" 28 64 click 1
+# On the address's text, a little way in from its start.
+xdotool mousemove --window "$about" $((ADDRESS_X + 12)) $((ADDRESS_Y + ADDRESS_HEIGHT / 2)) click 1
 
 for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.2; done
 # Time for a second request, which must not come.
 sleep 2
-[ -s "$work/opened" ] || fail "clicking the address opened nothing"
+[ -s "$work/opened" ] || fail_now "clicking the address opened nothing"
 requests=$(cat "$work/opened")
-[ "$(wc -l <<<"$requests")" -eq 1 ] || fail "one click made more than one request: $requests"
+[ "$(wc -l <<<"$requests")" -eq 1 ] || fail_now "one click made more than one request: $requests"
 case $requests in
 "http://$site" | "http://$site/") ;;
-*) fail "the request was for '$requests', not http://$site" ;;
+*) fail_now "the request was for '$requests', not http://$site" ;;
 esac
 echo "One click on the address under Wine: one request for $requests"

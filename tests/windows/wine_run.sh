@@ -17,9 +17,11 @@ exe=$2
 shift 2
 
 source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
-export WINEPATH="$(winpath "$qt_bin")"
+WINEPATH=$(winpath "$qt_bin")
+export WINEPATH
 : "${QT_QPA_FONTDIR:=/usr/share/fonts/truetype/dejavu}"
-export QT_QPA_FONTDIR=$(winpath "$QT_QPA_FONTDIR")
+QT_QPA_FONTDIR=$(winpath "$QT_QPA_FONTDIR")
+export QT_QPA_FONTDIR
 while IFS='=' read -r name _; do
     case $name in QT_*) export "WINE$name=${!name}" ;; esac
 done < <(env)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Windows program under Wine.
 
 # winpath <path>: the same file as a Windows program sees it, on Wine's drive Z:.
@@ -13,8 +14,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
 # Wine makes new prefixes Windows 7, older than Qt 6 and the installer accept.
 windows_version() { winecfg -v "$1" >/dev/null 2>&1; }
 
-# For the checks that drive the program's windows as a user would (source tests/lib first: these
-# take the place of its fail).
+# For the checks that drive the program's windows as a user would. They find the windows by their
+# titles and click at places in them, as the program's layouts have them: the caller sources the
+# build's layout-facts.sh (cmake/LayoutFacts.cmake) first.
 
 # begin_wine_desktop: a scratch folder $work and a window manager of its own for the display
 # (unless it has one already: openbox then just ends). On exit every process in pids is ended
@@ -34,9 +36,10 @@ end_wine_desktop()
     rm -rf "$work"
 }
 
-# fail <message>: ends the check, showing first what the running program printed.
+# fail_now <message>: ends the check at its first failure, unlike tests/lib's fail, showing first
+# what the running program printed.
 program_log=
-fail()
+fail_now()
 {
     [ -z "$program_log" ] || [ ! -s "$program_log" ] || cat "$program_log" >&2
     echo "FAIL: $*" >&2
@@ -67,12 +70,13 @@ find_window()
 
 # open_about <what>: waits for the calendar window, clicks "?" and waits for the About window;
 # $main and $about are their windows.
+# shellcheck disable=SC2034 # $about is for the caller
 open_about()
 {
-    main=$(find_window "Тиверон на сентябрь 2011" 90) || fail "$1: the calendar window did not appear"
+    main=$(find_window "$CALENDAR_TITLE" 90) || fail_now "$1: the calendar window did not appear"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$main")"
     # "?" sits at the right end of the description's header.
     xdotool mousemove --window "$main" $((WIDTH - 14)) 26 click 1
-    about=$(find_window "О программе" 30) || fail "$1: \"?\" did not open the About window"
+    about=$(find_window "$ABOUT_TITLE" 30) || fail_now "$1: \"?\" did not open the About window"
 }
