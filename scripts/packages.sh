@@ -1,4 +1,6 @@
-# Debian 12 packages, by purpose. Sourced by the scripts beside it.
+# shellcheck shell=bash
+# Debian 12 packages, by purpose. Sourced by the scripts beside it, which use the lists.
+# shellcheck disable=SC2034
 BUILD_PACKAGES=(
     cmake ninja-build g++
     qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxcb1-dev

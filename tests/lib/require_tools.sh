@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts that drive outside tools. A developer's machine without a tool
 # skips the test (exit 77, CTest's SKIP_RETURN_CODE) and says what to install; CI installs every
 # tool (TEST_PACKAGES in scripts/packages.sh), so there a missing one fails the test.
