@@ -13,8 +13,8 @@ require_tools x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wrestool:icou
 exe=$1
 version=$2
 publisher=$3
+# Every check is made, each failure counted by tests/lib's fail.
 failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q '^Magic[[:space:]]*020b' <<<"$headers" || fail "not a 64-bit (PE32+) executable"
