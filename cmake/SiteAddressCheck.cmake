@@ -1,6 +1,6 @@
 # tiveron_check_site_address(<value> <out-var>)
 # Sets <out-var> to why <value> is not a plain host name that opens as http://<value>, or to an
-# empty string when it is one. Usable in scripts (cmake -P) too; tests/site checks it over a table.
+# empty string when it is one. Usable in scripts (cmake -P) too; tests/app checks it over a table.
 function(tiveron_check_site_address value out)
     set(label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
     string(LENGTH "${value}" length)

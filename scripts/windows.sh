@@ -63,7 +63,7 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/mingw-w64-toolchain.cmake" \
     -DTIVERON_WINDOWS_QT_PREFIX="$sdk" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTIVERON_BENCHMARKS=OFF -DTIVERON_WERROR=ON \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/windows/wine_run.sh;$sdk/bin" \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/system/wine_run.sh;$sdk/bin" \
     "$@"
 cmake --build "$build"
 
@@ -101,7 +101,7 @@ mv "$out/cpack/$(basename "$zip")" "$zip"
 mv "$out/cpack/$(basename "$setup")" "$setup"
 
 step "The packages under Wine"
-bash tests/windows/check_packages.sh "$zip" "$setup" "$build/layout-facts.sh"
+bash tests/packaging/check_packages.sh "$zip" "$setup" "$build/layout-facts.sh"
 
 step "Done"
 ls -l "$zip" "$setup"

@@ -6,6 +6,7 @@
 #include "form_accessibility.h"
 #include "form_errors.h"
 #include "scoped_message_handler.h"
+#include "stderr_capture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,18 +21,14 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -85,24 +82,6 @@ private Q_SLOTS:
     }
 };
 
-// A splitter and a label with a font of its own, as the program's calendar window has.
-class TFrmStyled : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-class TFrmNoLayout : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-// Controls at fixed positions: two labels one above the other, a button below them and a line
-// edit beside them.
-class TFrmPlaced : public Forms::TForm
-{
-    Q_OBJECT
-};
-
 // Its layout resource is named after the class alone, without the namespace.
 namespace Garden {
 class TFrmNamespaced : public Forms::TForm
@@ -145,37 +124,6 @@ private Q_SLOTS:
 
 // ---- Forms whose layouts are broken in one way each ----
 
-class TFrmUnknownClickHandler : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-class TFrmUnknownCreateHandler : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-// Its layout binds a click to QWidget::close, which the class itself does not declare.
-class TFrmWidgetSlotHandler : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-class TFrmMalformed : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-class TFrmUnknownWidget : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-class TFrmUnknownProperty : public Forms::TForm
-{
-    Q_OBJECT
-};
-
 class TFrmMissingComponent : public Forms::TForm
 {
     Q_OBJECT
@@ -213,10 +161,49 @@ private Q_SLOTS:
     void FormClick() {}
 };
 
-class TFrmUnknownPosition : public Forms::TForm
+// ---- Forms named by the test ----
+
+// A form finds its layout by its class's name. A form that needs nothing of its class but that
+// name is this one, under the name the test gives it: its meta-object is the class's own with
+// only the name changed, so the form layer sees a class of that name and nothing else differs.
+class TFrmNamedByTest : public Forms::TForm
 {
     Q_OBJECT
 };
+
+class NamedForm final : public TFrmNamedByTest
+{
+public:
+    // The name the next form created takes (CreateForm makes forms with no arguments).
+    static inline QByteArray NextName;
+
+    NamedForm() : m_name(NextName)
+    {
+        // The class name's string, laid out as moc lays out string tables: its offset from the
+        // table's start and its size, then the characters. An empty class uses no other string.
+        const qsizetype words = 2 + (m_name.size() + 1 + qsizetype(sizeof(uint)) - 1) / qsizetype(sizeof(uint));
+        m_strings.assign(std::size_t(words), 0);
+        m_strings[0] = uint(2 * sizeof(uint));
+        m_strings[1] = uint(m_name.size());
+        std::memcpy(&m_strings[2], m_name.constData(), std::size_t(m_name.size()));
+        m_meta = TFrmNamedByTest::staticMetaObject;
+        m_meta.d.stringdata = m_strings.data();
+    }
+
+    const QMetaObject* metaObject() const override { return &m_meta; }
+
+private:
+    QByteArray m_name;
+    std::vector<uint> m_strings;
+    QMetaObject m_meta{};
+};
+
+// Creates the form whose layout is :/forms/<name in capitals>.ui and whose class is called name.
+std::unique_ptr<Forms::TForm> CreateNamedForm(const char* name)
+{
+    NamedForm::NextName = name;
+    return Forms::CreateForm<NamedForm>();
+}
 
 // ---- Helpers ----
 
@@ -229,59 +216,19 @@ std::unique_ptr<Forms::TForm> Make()
     return Forms::CreateForm<T>();
 }
 
-// Collects what the process writes to stderr while it exists, where the error reports go.
-class StderrCapture
+// A form's name as a template argument, so that a table can hold the form it names as a factory.
+template <std::size_t N>
+struct FormName
 {
-public:
-    StderrCapture()
-    {
-#ifdef Q_OS_UNIX
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
-#endif
-    }
-    ~StderrCapture()
-    {
-        Finish();
-    }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    static constexpr bool Supported()
-    {
-#ifdef Q_OS_UNIX
-        return true;
-#else
-        return false;
-#endif
-    }
-
-    // Restores stderr and returns what was written to it.
-    QString Finish()
-    {
-#ifdef Q_OS_UNIX
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        if (m_file.isOpen()) {
-            m_file.seek(0);
-            m_text = QString::fromUtf8(m_file.readAll());
-        }
-#endif
-        return m_text;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QString m_text;
+    constexpr FormName(const char (&text)[N]) { std::copy_n(text, N, chars); }
+    char chars[N];
 };
+
+template <FormName Name>
+std::unique_ptr<Forms::TForm> MakeNamed()
+{
+    return CreateNamedForm(Name.chars);
+}
 
 // Ends a Run() that would otherwise never return, so a fault fails the test instead of hanging it.
 class RunGuard
@@ -392,7 +339,7 @@ void TestFormLayer::missingLayoutFailsWhenRequired()
     Forms::RequireDerivedFormResource = true;
     const int before = CountTopLevelWidgets();
     try {
-        Forms::CreateForm<TFrmNoLayout>();
+        CreateNamedForm("TFrmNoLayout");
         QFAIL("a form without a layout resource was created although one is required");
     } catch (const Forms::EResNotFound& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
@@ -405,7 +352,7 @@ void TestFormLayer::missingLayoutFailsWhenRequired()
 void TestFormLayer::missingLayoutGivesEmptyFormWhenNotRequired()
 {
     Forms::RequireDerivedFormResource = false;
-    const std::unique_ptr<TFrmNoLayout> form = Forms::CreateForm<TFrmNoLayout>();
+    const std::unique_ptr<Forms::TForm> form = CreateNamedForm("TFrmNoLayout");
     QVERIFY(form);
     QVERIFY(form->isWindow());
     QCOMPARE(form->findChildren<QWidget*>(), QList<QWidget*>());
@@ -420,19 +367,20 @@ void TestFormLayer::brokenLayoutFailsCreation_data()
     QTest::addColumn<QStringList>("problem");
 
     QTest::newRow("OnClick names a handler the class lacks")
-        << &Make<TFrmUnknownClickHandler> << QStringLiteral("TFrmUnknownClickHandler")
+        << &MakeNamed<"TFrmUnknownClickHandler"> << QStringLiteral("TFrmUnknownClickHandler")
         << QStringList{QStringLiteral("NoSuchHandler"), QStringLiteral("Button1")};
     QTest::newRow("OnCreate names a handler the class lacks")
-        << &Make<TFrmUnknownCreateHandler> << QStringLiteral("TFrmUnknownCreateHandler")
+        << &MakeNamed<"TFrmUnknownCreateHandler"> << QStringLiteral("TFrmUnknownCreateHandler")
         << QStringList{QStringLiteral("NoSuchCreateHandler"), QStringLiteral("OnCreate")};
+    // The layout binds a click to QWidget::close, which the class itself does not declare.
     QTest::newRow("OnClick names a slot only QWidget has")
-        << &Make<TFrmWidgetSlotHandler> << QStringLiteral("TFrmWidgetSlotHandler")
+        << &MakeNamed<"TFrmWidgetSlotHandler"> << QStringLiteral("TFrmWidgetSlotHandler")
         << QStringList{QStringLiteral("close"), QStringLiteral("Button1")};
-    QTest::newRow("malformed XML") << &Make<TFrmMalformed> << QStringLiteral("TFrmMalformed")
+    QTest::newRow("malformed XML") << &MakeNamed<"TFrmMalformed"> << QStringLiteral("TFrmMalformed")
                                    << QStringList{QStringLiteral("TFRMMALFORMED")};
-    QTest::newRow("unknown widget class") << &Make<TFrmUnknownWidget> << QStringLiteral("TFrmUnknownWidget")
+    QTest::newRow("unknown widget class") << &MakeNamed<"TFrmUnknownWidget"> << QStringLiteral("TFrmUnknownWidget")
                                           << QStringList{QStringLiteral("QNoSuchWidget")};
-    QTest::newRow("unknown property") << &Make<TFrmUnknownProperty> << QStringLiteral("TFrmUnknownProperty")
+    QTest::newRow("unknown property") << &MakeNamed<"TFrmUnknownProperty"> << QStringLiteral("TFrmUnknownProperty")
                                       << QStringList{QStringLiteral("noSuchProperty")};
     QTest::newRow("published component missing")
         << &Make<TFrmMissingComponent> << QStringLiteral("TFrmMissingComponent")
@@ -444,7 +392,7 @@ void TestFormLayer::brokenLayoutFailsCreation_data()
                                             << QStringList{QStringLiteral("Edit1"), QStringLiteral("OnClick")};
     QTest::newRow("OnClick on the form itself")
         << &Make<TFrmFormClick> << QStringLiteral("TFrmFormClick") << QStringList{QStringLiteral("OnClick")};
-    QTest::newRow("unknown Position") << &Make<TFrmUnknownPosition> << QStringLiteral("TFrmUnknownPosition")
+    QTest::newRow("unknown Position") << &MakeNamed<"TFrmUnknownPosition"> << QStringLiteral("TFrmUnknownPosition")
                                       << QStringList{QStringLiteral("Position"), QStringLiteral("poScreenCenter")};
 }
 
@@ -487,7 +435,7 @@ void TestFormLayer::machineWarningsDoNotFailForms()
     // A layout's own warning still fails its form, and its message holds nothing else.
     QString message;
     try {
-        Forms::CreateForm<TFrmUnknownWidget>();
+        CreateNamedForm("TFrmUnknownWidget");
     } catch (const Forms::EFormError& error) {
         message = QString::fromUtf8(error.what());
     }
@@ -495,9 +443,9 @@ void TestFormLayer::machineWarningsDoNotFailForms()
     QVERIFY2(!message.contains(QStringLiteral("QFontDatabase")), qPrintable(message));
 
     // The first font use is this layout's: the splitter measures its labels as they arrive.
-    std::unique_ptr<TFrmStyled> form;
+    std::unique_ptr<Forms::TForm> form;
     try {
-        form = Forms::CreateForm<TFrmStyled>();
+        form = CreateNamedForm("TFrmStyled");
     } catch (const Forms::EFormError& error) {
         QFAIL(error.what());
     }
@@ -863,13 +811,14 @@ void TestFormLayer::failedCreateFormLeavesReferenceNullAndMainFormAlone()
 
     TFrmAppMain* mainForm = nullptr;
     TFrmFlaky* flaky = nullptr;
-    TFrmUnknownClickHandler* broken = nullptr;
+    NamedForm* broken = nullptr;
     {
         Forms::TApplication application;
         application.Initialize(TestProgram);
         if (mainFormFirst)
             application.CreateForm(mainForm);
 
+        NamedForm::NextName = "TFrmUnknownClickHandler";
         QVERIFY_THROWS_EXCEPTION(Forms::EFormError, application.CreateForm(broken));
         QVERIFY(broken == nullptr);
         QCOMPARE(application.MainForm(), mainForm);
@@ -1030,7 +979,9 @@ void TestFormLayer::placedControlsGrowAndMoveOnlyAsFarAsTheyMust()
     const auto restore = qScopeGuard([laidOutFont] { QApplication::setFont(laidOutFont); });
     const QFont small(QStringLiteral("DejaVu Sans"), 8);
     QApplication::setFont(small);
-    const std::unique_ptr<TFrmPlaced> form = Forms::CreateForm<TFrmPlaced>();
+    // Two labels one above the other, a button below them and a line edit beside them, at fixed
+    // positions.
+    const std::unique_ptr<Forms::TForm> form = CreateNamedForm("TFrmPlaced");
     auto* first = form->findChild<QLabel*>(QStringLiteral("Label1"));
     auto* second = form->findChild<QLabel*>(QStringLiteral("Label2"));
     auto* button = form->findChild<QPushButton*>(QStringLiteral("Button1"));

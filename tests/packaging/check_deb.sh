@@ -7,7 +7,7 @@
 #   usage: check_deb.sh <cpack command> <build dir> <application id> <package version> <publisher>
 #          <icon size>...
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/lib/require_tools.sh"
 # cpack hands the dependency search to dpkg-shlibdeps and finds the binaries with file.
 require_tools dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev file:file lintian:lintian
 

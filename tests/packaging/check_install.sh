@@ -5,7 +5,7 @@
 # run.
 #   usage: check_install.sh <build dir> <application id> <icon size>...
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/lib/require_tools.sh"
 require_tools desktop-file-validate:desktop-file-utils appstreamcli:appstream
 
 build=$1

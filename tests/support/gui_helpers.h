@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QImage;
 class QWidget;
 
@@ -19,6 +21,12 @@ void CloseAbout(AboutClosing how);
 // and the modal loop sleeps on until the system sends something, which under the offscreen
 // platform may be never. Code acting from inside a modal loop calls this on its way out.
 void WakeModalLoop();
+
+// Opens the About window from the calendar as a user does, by default a click on "?", and runs
+// action() inside its modal loop. However the action ends, a failed check inside it included, the
+// window is closed afterwards and its loop woken, so that the opening returns and a failure fails
+// the test instead of hanging it. Callers look at QTest::currentTestFailed() if they go on.
+void WhileAboutIsOpen(const std::function<void()>& action, const std::function<void()>& open = {});
 
 // Hands the keyboard to a window, as a window manager does once a modal window above it is gone
 // (the offscreen platform has none); returns whether the window became active in time.

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -163,11 +162,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, byCloseBox);
         for (int opening = 0; opening < 3; ++opening) {
-            QTimer::singleShot(0, FrmAbout, [byCloseBox] {
+            WhileAboutIsOpen([byCloseBox] {
                 QVERIFY(QTest::qWaitForWindowExposed(FrmAbout));
                 CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
             });
-            QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(!FrmAbout->isVisible());
         }
         Settle();
@@ -187,11 +187,12 @@ private Q_SLOTS:
         QFETCH(bool, about);
         QWidget* window = FrmMain;
         if (about) {
-            QTimer::singleShot(0, FrmAbout, [] {
+            WhileAboutIsOpen([] {
                 QVERIFY(QTest::qWaitForWindowExposed(FrmAbout));
                 CloseAbout(AboutClosing::ByOk);
             });
-            QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
+            if (QTest::currentTestFailed())
+                return;
             window = FrmAbout;
         }
         Settle();

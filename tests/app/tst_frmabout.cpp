@@ -6,6 +6,7 @@
 #include "program.h"
 #include "program_windows.h"
 #include "site_address.h"
+#include "stderr_capture.h"
 #include "url_recorder.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,56 +19,15 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-// What the program writes to stderr meanwhile: handlers' errors are reported there.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { Restore(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-
-    QString Text()
-    {
-        Restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-private:
-    void Restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // Counts how often a window is shown.
 class ShowCounter : public QObject
@@ -254,7 +214,7 @@ private Q_SLOTS:
     void shouldBeADialogOfTheCalendar()
     {
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QCOMPARE(FrmAbout->windowType(), Qt::Dialog);
             QCOMPARE(FrmAbout->windowHandle()->transientParent(), FrmMain->windowHandle());
             const Qt::WindowFlags flags = FrmAbout->windowHandle()->flags();
@@ -285,19 +245,15 @@ private Q_SLOTS:
 
         int openings = 0;
         bool closedByKey = false;
-        QTimer::singleShot(0, FrmAbout, [&] {
-            ++openings;
-            const auto end = qScopeGuard([] {
-                if (FrmAbout->isVisible())
-                    FrmAbout->close();
-                WakeModalLoop();
-            });
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
-            QTest::keyClick(FrmAbout->windowHandle(), key, modifiers);
-            closedByKey = !FrmAbout->isVisible();
-        });
-        // As the keyboard's events come from the window system.
-        QTest::keyClick(FrmMain->windowHandle(), key, modifiers);
+        WhileAboutIsOpen(
+            [&] {
+                ++openings;
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
+                QTest::keyClick(FrmAbout->windowHandle(), key, modifiers);
+                closedByKey = !FrmAbout->isVisible();
+            },
+            // As the keyboard's events come from the window system.
+            [&] { QTest::keyClick(FrmMain->windowHandle(), key, modifiers); });
         QCOMPARE(openings, 1);
         QVERIFY(closedByKey);
         QVERIFY(!FrmAbout->isVisible());
@@ -363,7 +319,7 @@ private Q_SLOTS:
         QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
 
         QVERIFY(burstDone);
-        const QString reported = errors.Text();
+        const QString reported = errors.Finish();
         QVERIFY2(reported.isEmpty(), qPrintable(reported));
         QCOMPARE(counter.shows, shows);
         QCOMPARE(openAtTheEnd, endsOpen);
@@ -374,7 +330,7 @@ private Q_SLOTS:
 
         // And the program goes on as usual.
         bool reopened = false;
-        clickHelpAndThen([&] { reopened = FrmAbout->isVisible() && FrmAbout->IsShownModal(); });
+        WhileAboutIsOpen([&] { reopened = FrmAbout->isVisible() && FrmAbout->IsShownModal(); });
         QVERIFY(reopened);
     }
 
@@ -385,7 +341,7 @@ private Q_SLOTS:
         const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
 
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QAccessibleInterface* address = QAccessible::queryAccessibleInterface(FrmAbout->Label3);
             QVERIFY(address);
             QCOMPARE(address->role(), QAccessible::Link);
@@ -441,7 +397,7 @@ private Q_SLOTS:
         const QString held = FrmAbout->Memo1->toPlainText();
 
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QPlainTextEdit* memo = FrmAbout->Memo1;
             QCOMPARE(QFontInfo(memo->font()).family(), family);
             QVERIFY(!memo->horizontalScrollBar()->isVisible());
@@ -541,7 +497,7 @@ private Q_SLOTS:
 
         // And so it opens, centred and whole.
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             checkEveryControlWholeAndApart();
             checked = true;
         });
@@ -582,7 +538,7 @@ private Q_SLOTS:
         const QRect ok = FrmAbout->Button1->geometry();
 
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             FrmAbout->resize(100, 100);
             QTRY_COMPARE(FrmAbout->size(), fitted);
             checkEveryControlWholeAndApart();
@@ -610,7 +566,7 @@ private Q_SLOTS:
         const QPoint calendarCentre = FrmMain->geometry().center();
 
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QVERIFY(FrmAbout->isVisible());
             QCOMPARE(QApplication::activeModalWidget(), FrmAbout);
             QCOMPARE(FrmAbout->windowModality(), Qt::ApplicationModal);
@@ -687,7 +643,7 @@ private Q_SLOTS:
     void shouldNotCloseOnEscapeAndTakeEnterInTheHistory()
     {
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QTest::keyClick(FrmAbout->Button1, Qt::Key_Escape);
             QVERIFY(FrmAbout->isVisible());
             QPlainTextEdit* memo = FrmAbout->Memo1;
@@ -705,7 +661,7 @@ private Q_SLOTS:
 
     void shouldKeepWhatWasTypedForTheNextOpening()
     {
-        clickHelpAndThen([] {
+        WhileAboutIsOpen([] {
             QTest::mouseClick(FrmAbout->Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::keyClicks(FrmAbout->Memo1, QStringLiteral("my note "));
             QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
@@ -714,7 +670,7 @@ private Q_SLOTS:
         QVERIFY(typed.contains(QStringLiteral("my note ")));
 
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QCOMPARE(FrmAbout->Memo1->toPlainText(), typed);
             // Every opening starts on "OK", even after typing in the history.
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
@@ -726,7 +682,7 @@ private Q_SLOTS:
     void shouldTabFromOkToTheHistory()
     {
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Button1));
             QTest::keyClick(FrmAbout->Button1, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmAbout->Memo1));
@@ -744,7 +700,7 @@ private Q_SLOTS:
         const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
 
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             for (int click = 1; click <= 3; ++click) {
                 QTest::mouseClick(FrmAbout->Label3, Qt::LeftButton);
                 QCOMPARE(recorder.requests.size(), click);
@@ -763,7 +719,7 @@ private Q_SLOTS:
     {
         QVERIFY(selectDay(3));
         bool checked = false;
-        clickHelpAndThen([&] {
+        WhileAboutIsOpen([&] {
             // Through the window system, as the user's mouse would come.
             QListWidget* list = FrmMain->ListBoxLeft;
             const QPoint day8 = list->viewport()->mapTo(FrmMain, list->visualItemRect(list->item(7)).center());
@@ -839,19 +795,6 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(day - 1)).center());
         const QList<QListWidgetItem*> selected = list->selectedItems();
         return selected.size() == 1 && selected.first() == list->item(day - 1);
-    }
-
-    // Clicks "?" and runs inside() while the About window is shown modally; whatever happens
-    // inside, the window is closed afterwards so that the click returns.
-    void clickHelpAndThen(const std::function<void()>& inside)
-    {
-        QTimer::singleShot(0, FrmAbout, [inside] {
-            inside();
-            if (FrmAbout->isVisible())
-                FrmAbout->close();
-            WakeModalLoop();
-        });
-        QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
     }
 
     // No two controls overlap, each lies wholly inside the client area, and each shows all of

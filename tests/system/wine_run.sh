@@ -16,7 +16,7 @@ qt_bin=$1
 exe=$2
 shift 2
 
-source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/lib/wine_session.sh"
 WINEPATH=$(winpath "$qt_bin")
 export WINEPATH
 : "${QT_QPA_FONTDIR:=/usr/share/fonts/truetype/dejavu}"

@@ -18,7 +18,7 @@ import unittest
 
 # The helper comes from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from layout_facts import layout_facts  # noqa: E402
 from system_python import require_module  # noqa: E402
 

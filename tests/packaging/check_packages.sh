@@ -15,13 +15,13 @@
 #   usage: check_packages.sh <tiveron-*-win64.zip> <tiveron-*-win64-setup.exe> <the build's layout-facts.sh>
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/require_tools.sh"
+source "$here/../support/lib/require_tools.sh"
 require_tools wine:wine unzip:unzip xdotool:xdotool openbox:openbox wrestool:icoutils xmllint:libxml2-utils xvfb-run:xvfb \
     x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64 python3:python3
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
 fi
-source "$here/wine_session.sh"
+source "$here/../support/lib/wine_session.sh"
 zip=$(realpath "$1")
 setup=$(realpath "$2")
 # shellcheck source=/dev/null

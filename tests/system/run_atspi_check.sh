@@ -4,7 +4,7 @@
 #   usage: run_atspi_check.sh <tiveron executable>
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/require_tools.sh"
+source "$here/../support/lib/require_tools.sh"
 require_tools Xvfb:xvfb dbus-run-session:dbus
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip_or_fail "the accessibility bus is not installed (package at-spi2-core)"
 # The AT-SPI bindings are packaged for the system's Python, whatever python3 comes first on PATH.

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -113,13 +112,10 @@ private:
     {
         const bool byCloseBox = m_openings % 2 == 1;
         bool shown = false;
-        QTimer::singleShot(0, FrmAbout, [&shown, byCloseBox] {
+        WhileAboutIsOpen([&shown, byCloseBox] {
             shown = FrmAbout->isVisible();
             CloseAbout(byCloseBox ? AboutClosing::ByCloseBox : AboutClosing::ByOk);
-            if (FrmAbout->isVisible())
-                FrmAbout->close();
         });
-        QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(!FrmAbout->isVisible());
         ++m_openings;

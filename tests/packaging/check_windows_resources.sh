@@ -4,7 +4,7 @@
 # left to the linker), the manifest is well-formed XML and the icon holds its six images.
 #   usage: check_windows_resources.sh <generated Windows resources folder> <icon size>...
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/lib/require_tools.sh"
 require_tools i686-w64-mingw32-windres:binutils-mingw-w64-i686 cpp:cpp xmllint:libxml2-utils icotool:icoutils
 
 windows=$(realpath "$1")

@@ -36,7 +36,7 @@ end_wine_desktop()
     rm -rf "$work"
 }
 
-# fail_now <message>: ends the check at its first failure, unlike tests/lib's fail, showing first
+# fail_now <message>: ends the check at its first failure, unlike tests/support/lib's fail, showing first
 # what the running program printed.
 program_log=
 fail_now()

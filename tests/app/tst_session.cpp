@@ -23,7 +23,7 @@
 // creates, checking after every single action that nothing has got out of step.
 //
 // The seed is printed at the start. To replay a failed session:
-//   TIVERON_SESSION_SEED=<seed> tests/session/tst_session
+//   TIVERON_SESSION_SEED=<seed> tests/app/tst_session
 // TIVERON_SESSION_STEPS sets how many actions the session has; TIVERON_SESSION_TRACE=1 prints
 // every action as it is done.
 class TestSession : public QObject

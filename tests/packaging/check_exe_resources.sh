@@ -7,13 +7,13 @@
 # as the systems it supports.
 #   usage: check_exe_resources.sh <tiveron.exe> <version, e.g. 2.1.3> <publisher>
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../lib/require_tools.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/lib/require_tools.sh"
 require_tools x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wrestool:icoutils xmllint:libxml2-utils iconv:libc-bin
 
 exe=$1
 version=$2
 publisher=$3
-# Every check is made, each failure counted by tests/lib's fail.
+# Every check is made, each failure counted by tests/support/lib's fail.
 failures=0
 
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")

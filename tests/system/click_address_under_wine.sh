@@ -7,7 +7,7 @@
 #              <the build's layout-facts.sh>
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/require_tools.sh"
+source "$here/../support/lib/require_tools.sh"
 require_tools wine:wine xdotool:xdotool openbox:openbox xvfb-run:xvfb
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
@@ -18,7 +18,7 @@ site=$3
 # shellcheck source=/dev/null
 source "$4"
 
-source "$here/wine_session.sh"
+source "$here/../support/lib/wine_session.sh"
 begin_wine_desktop
 mkdir "$work/bin"
 cat > "$work/bin/xdg-open" <<SCRIPT
