@@ -1,5 +1,6 @@
 #include "control_behaviour.h"
 
+#include "contrast_ratio.h"
 #include "form_exceptions.h"
 #include "form_tree.h"
 #include "layout_properties.h"
