@@ -6,7 +6,7 @@ set(TIVERON_HICOLOR_DIR ${PROJECT_SOURCE_DIR}/share/icons/hicolor)
 # Embeds the images in <target> under <prefix>, one file per size named <size>.png: the folder
 # from which the window icon is made. Beside each image go its pixels ready to show
 # (<size>.pixels), written at build time by tiveron_icon_pixels and stored uncompressed, so that
-# start-up neither decodes PNG nor looks for image plugins (src/forms/main_icon.h). A build for
+# start-up neither decodes PNG nor looks for image plugins (src/forms/include/main_icon.h). A build for
 # another machine cannot run the tool and carries the PNG images alone.
 function(tiveron_add_icon_resource target prefix)
     string(MAKE_C_IDENTIFIER "${target}${prefix}" name)

@@ -1,10 +1,12 @@
-# Every target in the tree compiles with the same warning set; CI turns them into errors.
+# Every target in the tree links tiveron_warnings and so compiles with the same warning set; CI
+# turns them into errors.
 option(TIVERON_WERROR "Treat compiler warnings as errors" OFF)
 
+add_library(tiveron_warnings INTERFACE)
 if(MSVC)
-    add_compile_options(/W4 /utf-8 $<$<BOOL:${TIVERON_WERROR}>:/WX>)
+    target_compile_options(tiveron_warnings INTERFACE /W4 /utf-8 $<$<BOOL:${TIVERON_WERROR}>:/WX>)
 else()
-    add_compile_options(
+    target_compile_options(tiveron_warnings INTERFACE
         -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
         $<$<BOOL:${TIVERON_WERROR}>:-Werror>)
 endif()

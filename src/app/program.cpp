@@ -2,7 +2,7 @@
 
 #include "application.h"
 #include "desktop_integration.h"
-#include "form_errors.h"
+#include "error_reporter.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "running_mark.h"

@@ -1,7 +1,7 @@
 #include "application.h"
 
+#include "error_reporter.h"
 #include "form_accessibility.h"
-#include "form_errors.h"
 #include "held_keys.h"
 #include "main_icon.h"
 #include "scoped_message_handler.h"

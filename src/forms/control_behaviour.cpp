@@ -1,6 +1,7 @@
 #include "control_behaviour.h"
 
-#include "form_errors.h"
+#include "contrast_ratio.h"
+#include "form_exceptions.h"
 #include "form_tree.h"
 #include "layout_properties.h"
 

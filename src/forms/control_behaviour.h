@@ -1,6 +1,5 @@
 #pragma once
 
-class QColor;
 class QWidget;
 
 namespace Forms {
@@ -14,8 +13,5 @@ namespace Forms {
 // - a label's TextColor names the palette colour its text takes (TextColor "Link": the
 //   desktop's colour for links), made readable on the label's background whatever the palette.
 void ApplyControlBehaviour(QWidget& form);
-
-// The WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on white).
-double ContrastRatio(const QColor& a, const QColor& b);
 
 } // namespace Forms

@@ -1,18 +1,18 @@
 #include "event_binding.h"
 
-#include "form.h"
-#include "form_errors.h"
+#include "clickable_label.h"
+#include "error_reporter.h"
+#include "form_exceptions.h"
+#include "form_name.h"
 #include "form_tree.h"
 #include "layout_properties.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QMouseEvent>
 #include <QWindow>
 
 namespace Forms {
@@ -21,12 +21,13 @@ namespace {
 
 // Finds the handler among the methods the form's own class declares (not QWidget's slots),
 // taking no arguments.
-QMetaMethod ResolveHandler(const TForm& form, const QString& handlerName, const QString& boundTo)
+QMetaMethod ResolveHandler(const QWidget& form, const QMetaObject& formBase, const QString& handlerName,
+                           const QString& boundTo)
 {
     const QMetaObject* meta = form.metaObject();
     const QByteArray signature = handlerName.toLatin1() + QByteArrayLiteral("()");
     const int index = meta->indexOfMethod(signature.constData());
-    if (index < TForm::staticMetaObject.methodCount())
+    if (index < formBase.methodCount())
         throw EFormError(
             QStringLiteral("%1: handler %2 named by %3 does not exist").arg(FormClassName(form), handlerName, boundTo));
     return meta->method(index);
@@ -34,13 +35,13 @@ QMetaMethod ResolveHandler(const TForm& form, const QString& handlerName, const 
 
 // Qt keeps the mouse and the keyboard from a window that a modal one blocks, but not a screen
 // reader's actions, which press the control directly.
-bool BlockedByModalWindow(const TForm& form)
+bool BlockedByModalWindow(const QWidget& form)
 {
     const QWindow* modal = QGuiApplication::modalWindow();
     return modal && modal != form.windowHandle();
 }
 
-void Invoke(TForm& form, const QMetaMethod& handler)
+void Invoke(QWidget& form, const QMetaMethod& handler)
 {
     if (BlockedByModalWindow(form))
         return;
@@ -54,55 +55,7 @@ void Invoke(TForm& form, const QMetaMethod& handler)
     }
 }
 
-// A label has no click signal of its own: a left-button press and release inside it is a click.
-class LabelClickFilter final : public QObject
-{
-public:
-    LabelClickFilter(QLabel& label, TForm& form, QMetaMethod handler)
-        : QObject(&label),
-          m_form(form),
-          m_handler(handler)
-    {
-        label.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
-            return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_pressed = true;
-        } else if (m_pressed) {
-            m_pressed = false;
-            if (static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
-                Invoke(m_form, m_handler);
-        }
-        return false;
-    }
-
-public:
-    void Click() { Invoke(m_form, m_handler); }
-
-private:
-    TForm& m_form;
-    QMetaMethod m_handler;
-    bool m_pressed = false;
-};
-
-void MakeClickable(QLabel& label, TForm& form, const QMetaMethod& handler)
-{
-    new LabelClickFilter(label, form, handler);
-    // Setting the label's text while the layout was read may already have made it a plain
-    // text for screen readers; dropped, it is made again as a link that can be pressed.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&label))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
-void BindClick(TForm& form, QWidget& component, const QMetaMethod& handler)
+void BindClick(QWidget& form, QWidget& component, const QMetaMethod& handler)
 {
     auto run = [&form, handler] { Invoke(form, handler); };
     if (auto* button = qobject_cast<QAbstractButton*>(&component))
@@ -110,7 +63,7 @@ void BindClick(TForm& form, QWidget& component, const QMetaMethod& handler)
     else if (auto* list = qobject_cast<QListWidget*>(&component))
         QObject::connect(list, &QListWidget::itemSelectionChanged, &form, run);
     else if (auto* label = qobject_cast<QLabel*>(&component))
-        MakeClickable(*label, form, handler);
+        MakeLabelClickable(*label, run);
     else
         throw EFormError(QStringLiteral("%1: %2 (%3) has no OnClick event")
                              .arg(FormClassName(form), component.objectName(),
@@ -119,10 +72,10 @@ void BindClick(TForm& form, QWidget& component, const QMetaMethod& handler)
 
 } // namespace
 
-void AssignComponents(TForm& form)
+void AssignComponents(QWidget& form, const QMetaObject& formBase)
 {
     const QMetaObject* meta = form.metaObject();
-    for (int i = TForm::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    for (int i = formBase.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty member = meta->property(i);
         const QMetaObject* kind = member.metaType().metaObject();
         if (!kind || !(member.metaType().flags() & QMetaType::PointerToQObject))
@@ -136,7 +89,7 @@ void AssignComponents(TForm& form)
     }
 }
 
-void BindEvents(TForm& form)
+void BindEvents(QWidget& form, const QMetaObject& formBase)
 {
     const QList<QWidget*> components = FormAndComponents(form);
     for (QWidget* component : components) {
@@ -144,28 +97,18 @@ void BindEvents(TForm& form)
         if (handlerName.isEmpty())
             continue;
         const QString boundTo = component->objectName() + QLatin1Char('.') + QLatin1String(LayoutProperty::OnClick);
-        BindClick(form, *component, ResolveHandler(form, handlerName, boundTo));
+        BindClick(form, *component, ResolveHandler(form, formBase, handlerName, boundTo));
     }
 }
 
-bool ClickLabel(QLabel& label)
-{
-    for (QObject* child : label.children()) {
-        if (auto* click = dynamic_cast<LabelClickFilter*>(child)) {
-            click->Click();
-            return true;
-        }
-    }
-    return false;
-}
-
-void RunCreateHandler(TForm& form)
+void RunCreateHandler(QWidget& form, const QMetaObject& formBase)
 {
     const QString handlerName = form.property(LayoutProperty::OnCreate).toString();
     if (handlerName.isEmpty())
         return;
     // Errors of the creation handler belong to whoever creates the form, so they pass on unchanged.
-    ResolveHandler(form, handlerName, QLatin1String(LayoutProperty::OnCreate)).invoke(&form, Qt::DirectConnection);
+    ResolveHandler(form, formBase, handlerName, QLatin1String(LayoutProperty::OnCreate))
+        .invoke(&form, Qt::DirectConnection);
 }
 
 } // namespace Forms

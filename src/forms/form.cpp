@@ -2,17 +2,21 @@
 
 #include "control_behaviour.h"
 #include "event_binding.h"
-#include "form_errors.h"
+#include "form_exceptions.h"
+#include "form_name.h"
 #include "layout_properties.h"
 #include "layout_reader.h"
+#include "main_icon.h"
+#include "screen_placement.h"
 #include "text_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace Forms {
 
@@ -29,37 +33,10 @@ QString PositionOf(const QWidget& form)
     return value.isValid() ? value.toString() : QString::fromLatin1(PositionDesigned);
 }
 
-// How far the window manager's frame reaches beyond the client area, as far as it is known: a
-// window that was never shown has no frame yet.
-QMargins FrameMarginsOf(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
-// Moves the frame just enough to lie inside the screen's available area, left or up first. A
-// frame larger than the area is made as small as the area: moved only, it would keep the
-// controls at its right or bottom edge (the calendar's "?") off the screen.
-QRect FitInto(const QRect& area, QRect frame)
-{
-    frame.setWidth(qMin(frame.width(), area.width()));
-    frame.setHeight(qMin(frame.height(), area.height()));
-    if (frame.right() > area.right())
-        frame.moveRight(area.right());
-    if (frame.bottom() > area.bottom())
-        frame.moveBottom(area.bottom());
-    if (frame.left() < area.left())
-        frame.moveLeft(area.left());
-    if (frame.top() < area.top())
-        frame.moveTop(area.top());
-    return frame;
-}
-
 } // namespace
 
-TForm::TForm() = default;
+TForm::TForm() : m_placement(std::make_unique<ScreenPlacement>(*this))
+{}
 
 TForm::~TForm() = default;
 
@@ -80,19 +57,10 @@ void TForm::Load()
 
     ApplyControlBehaviour(*this);
     FitControlsToText(*this);
-    AssignComponents(*this);
-    BindEvents(*this);
-    RunCreateHandler(*this);
+    AssignComponents(*this, staticMetaObject);
+    BindEvents(*this, staticMetaObject);
+    RunCreateHandler(*this, staticMetaObject);
 }
-
-// One modal display of the form: its loop and the result it returns.
-struct TForm::ModalDisplay
-{
-    QEventLoop loop;
-    TModalResult result = mrNone;
-    bool closed = false;
-    ModalDisplay* outer = nullptr;
-};
 
 TModalResult TForm::ShowModal()
 {
@@ -119,30 +87,35 @@ TModalResult TForm::ShowModal()
     // Closing the window hides it and asks its loop to return, but that loop first runs the rest
     // of the input that came in with the close: a click on the owner queued behind "OK"
     // (a busy machine, a slow display) can show the window again before the display that ended
-    // has returned. The new display then runs inside the old one, which returns right after it.
-    ModalDisplay display;
-    display.outer = m_modal;
-    m_modal = &display;
+    // has returned. The new display then runs inside the old one, which returns right after it;
+    // as the old one is closed by then, only the newest loop needs to be known.
+    QEventLoop loop;
+    m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
     show();
-    display.loop.exec(QEventLoop::DialogExec);
-    m_modal = display.outer;
+    loop.exec(QEventLoop::DialogExec);
+    // The loop also returns when the whole application is asked to quit.
+    if (m_modalLoop == &loop)
+        m_modalLoop = nullptr;
     hide();
     setWindowModality(Qt::NonModal);
-    return display.result;
+    return mrCancel;
 }
 
 bool TForm::IsShownModal() const
 {
-    return m_modal && !m_modal->closed;
+    return m_modalLoop != nullptr;
 }
 
 void TForm::setVisible(bool visible)
 {
-    if (visible && !isVisible())
-        PlaceOnScreen();
+    const bool showing = visible && !isVisible();
+    if (showing)
+        m_placement->Place(m_owner, PositionOf(*this) == QLatin1String(PositionMainFormCenter));
     if (visible)
         CreateNativeWindow();
+    if (showing)
+        m_placement->CheckWhenShown();
     QWidget::setVisible(visible);
     if (visible)
         FocusFirstControl();
@@ -156,11 +129,8 @@ void TForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_modal && !m_modal->closed) {
-        m_modal->closed = true;
-        if (m_modal->result == mrNone)
-            m_modal->result = mrCancel;
-        m_modal->loop.quit();
+    if (m_modalLoop) {
+        std::exchange(m_modalLoop, nullptr)->quit();
         // Closing a top-level window destroys its native window in Qt 6, and the next opening
         // would make it again and send it the icon again (10 ms on X11): a modal form is hidden
         // instead, which is all that closing it means.
@@ -187,84 +157,11 @@ void TForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-bool TForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_placedBeforeShown &&
-        windowHandle()->isExposed()) {
-        const QRect placed = *m_placedBeforeShown;
-        m_placedBeforeShown.reset();
-        windowHandle()->removeEventFilter(this);
-        // Shown again before the window manager has finished taking the frame off its previous
-        // showing, the window comes up where the window manager left it as it took the frame off
-        // (metacity: the client area where the frame's top was, a title bar higher): Qt, not yet
-        // told of that move, took the place asked for as the place it already had and sent no
-        // move. Put where it was placed, it is also where a slower closing would have put it.
-        if (PositionOf(*this) == QLatin1String(PositionMainFormCenter) && geometry().topLeft() != placed.topLeft())
-            setGeometry(placed);
-        if (m_frameUnknownWhenPlaced) {
-            m_frameUnknownWhenPlaced = false;
-            KeepOnScreen(FrameMarginsOf(*this));
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TForm::CreateNativeWindow()
 {
     if (testAttribute(Qt::WA_WState_Created) || !isWindow())
         return;
-    const QIcon icon = windowIcon();
-    if (icon.isNull()) {
-        winId();
-        return;
-    }
-    // Qt 6.4 hands a new native top-level window its icon twice, once as it makes the native
-    // window (the application's icon) and once more as the widget applies its own; on X11 each is
-    // every image of it converted and sent to the X server. Made while the application has no
-    // icon, the native window gets nothing the first time and the form's own icon the second.
-    // Owning the icon also keeps the form out of the application icon's change notices.
-    setWindowIcon(icon);
-    const QIcon applicationIcon = QGuiApplication::windowIcon();
-    QGuiApplication::setWindowIcon(QIcon());
-    winId();
-    QGuiApplication::setWindowIcon(applicationIcon);
-}
-
-void TForm::PlaceOnScreen()
-{
-    if (PositionOf(*this) == QLatin1String(PositionMainFormCenter) && m_owner) {
-        QRect area(QPoint(), size());
-        area.moveCenter(m_owner->geometry().center());
-        setGeometry(area);
-    }
-
-    // A window shown before knows its frame; one that never was takes its owner's, which the
-    // same window manager drew, and is checked again once its own is known.
-    QMargins frame = FrameMarginsOf(*this);
-    if (frame.isNull() && m_owner)
-        frame = FrameMarginsOf(*m_owner);
-    m_frameUnknownWhenPlaced = frame.isNull();
-    KeepOnScreen(frame);
-    // Checked again once the window manager has put the window on the screen.
-    m_placedBeforeShown = geometry();
-    CreateNativeWindow();
-    windowHandle()->installEventFilter(this);
-}
-
-void TForm::KeepOnScreen(QMargins frame)
-{
-    // Without a known frame, the position is where the frame's top left corner will go.
-    const QRect outer = frame.isNull() ? QRect(pos(), size()) : geometry().marginsAdded(frame);
-    QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::screenAt(outer.topLeft());
-    if (!screen)
-        screen = this->screen();
-    if (!screen)
-        return;
-    const QRect fitted = FitInto(screen->availableGeometry(), outer);
-    if (fitted.size() != outer.size())
-        resize(size() - (outer.size() - fitted.size()));
-    if (fitted.topLeft() != outer.topLeft())
-        move(fitted.topLeft());
+    CreateNativeWindowWithIcon(*this);
 }
 
 void TForm::FocusFirstControl()

@@ -1,8 +1,7 @@
 #include "form_accessibility.h"
 
-#include "event_binding.h"
+#include "clickable_label.h"
 #include "form.h"
-#include "layout_properties.h"
 
 #include <QAccessibleWidget>
 #include <QFrame>
@@ -13,35 +12,6 @@
 namespace Forms {
 
 namespace {
-
-// A label with a click handler (the address in the About window) is read as a link that can be
-// pressed, as a mouse click would; like Qt's links in text, it stays out of the tab order.
-class ClickableLabel final : public QAccessibleWidget
-{
-public:
-    explicit ClickableLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty())
-            text = label()->text();
-        return text;
-    }
-
-    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
-
-    void doAction(const QString& actionName) override
-    {
-        if (actionName == pressAction())
-            ClickLabel(*label());
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    QLabel* label() const { return static_cast<QLabel*>(widget()); }
-};
 
 // What a label says: its accessible description first when it has one, as the word that a
 // sighted user does not need in front of the text ("версия" before a version number).
@@ -110,11 +80,7 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
     // recommendation beside it.
     if (object->metaObject() == &QFrame::staticMetaObject && !static_cast<QWidget*>(object)->isWindow())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
-    // Decided by the layout, so it holds whenever a screen reader asks first.
-    auto* label = qobject_cast<QLabel*>(object);
-    if (label && label->property(LayoutProperty::OnClick).isValid())
-        return new ClickableLabel(label);
-    return nullptr;
+    return ClickableLabelAccessible(object);
 }
 
 } // namespace

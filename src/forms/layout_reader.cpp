@@ -1,6 +1,7 @@
 #include "layout_reader.h"
 
-#include "form_errors.h"
+#include "form_exceptions.h"
+#include "form_name.h"
 #include "form_tree.h"
 #include "layout_properties.h"
 #include "scoped_message_handler.h"

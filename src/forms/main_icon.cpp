@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QResource>
+#include <QWidget>
 
 namespace Forms {
 
@@ -48,6 +50,25 @@ QIcon LoadMainIcon(const QString& folder)
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+}
+
+void CreateNativeWindowWithIcon(QWidget& window)
+{
+    const QIcon icon = window.windowIcon();
+    if (icon.isNull()) {
+        window.winId();
+        return;
+    }
+    // Qt 6.4 hands a new native top-level window its icon twice, once as it makes the native
+    // window (the application's icon) and once more as the widget applies its own; on X11 each is
+    // every image of it converted and sent to the X server. Made while the application has no
+    // icon, the native window gets nothing the first time and the widget's own icon the second.
+    // Owning the icon also keeps the widget out of the application icon's change notices.
+    window.setWindowIcon(icon);
+    const QIcon applicationIcon = QGuiApplication::windowIcon();
+    QGuiApplication::setWindowIcon(QIcon());
+    window.winId();
+    QGuiApplication::setWindowIcon(applicationIcon);
 }
 
 } // namespace Forms

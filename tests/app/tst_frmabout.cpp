@@ -1,5 +1,5 @@
 #include "application.h"
-#include "control_behaviour.h"
+#include "contrast_ratio.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "gui_helpers.h"

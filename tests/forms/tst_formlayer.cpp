@@ -2,9 +2,10 @@
 // way each, and the application object that owns the forms and runs the event loop.
 
 #include "application.h"
+#include "error_reporter.h"
 #include "form.h"
 #include "form_accessibility.h"
-#include "form_errors.h"
+#include "form_exceptions.h"
 #include "scoped_message_handler.h"
 #include "stderr_capture.h"
 

@@ -4,13 +4,16 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 #include <type_traits>
+
+class QEventLoop;
 
 namespace Forms {
 
+class ScreenPlacement;
+
 // Results of ShowModal.
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+enum TModalResult : int { mrNone = 0, mrCancel = 2 };
 
 // When set (the default), a form class must find its own layout resource
 // ":/forms/<CLASS NAME IN CAPITALS>.ui", or its creation fails. When cleared, a class without one
@@ -52,7 +55,6 @@ protected:
     TForm();
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class T>
@@ -60,17 +62,12 @@ private:
 
     void Load();
     void CreateNativeWindow();
-    void PlaceOnScreen();
-    void KeepOnScreen(QMargins frame);
     void FocusFirstControl();
 
-    struct ModalDisplay;
-    ModalDisplay* m_modal = nullptr; // the newest of the displays whose loops still run
+    // The loop of the modal display that runs and has not been closed yet.
+    QEventLoop* m_modalLoop = nullptr;
     QPointer<TForm> m_owner;
-    // Shown before the window manager told the frame's size: checked again once it is known.
-    bool m_frameUnknownWhenPlaced = false;
-    // Where the window was placed as it was shown, until the window manager has shown it.
-    std::optional<QRect> m_placedBeforeShown;
+    std::unique_ptr<ScreenPlacement> m_placement;
 };
 
 template <class T>

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QString>
 
+class QWidget;
+
 namespace Forms {
 
 // The program's icon from a folder of images of one picture, one PNG per size (16.png, 32.png,
@@ -12,5 +14,9 @@ namespace Forms {
 // other size is scaled down from the next larger image, never up. X11 window managers get every
 // image.
 QIcon LoadMainIcon(const QString& folder);
+
+// Makes the native window of a top-level widget that has none yet, handing it the widget's icon
+// once.
+void CreateNativeWindowWithIcon(QWidget& window);
 
 } // namespace Forms

@@ -1,8 +1,7 @@
-#include "form_errors.h"
+#include "error_reporter.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 
 #include <cstdio>
 
@@ -31,12 +30,6 @@ bool HasScreenForMessages()
 }
 
 } // namespace
-
-QString FormClassName(const QObject& form)
-{
-    const QString qualified = QString::fromLatin1(form.metaObject()->className());
-    return qualified.mid(qualified.lastIndexOf(QLatin1Char(':')) + 1);
-}
 
 void SetErrorReporter(const QString& programName, const QString& displayName)
 {
