@@ -1,5 +1,5 @@
 # The version as the About window writes it, from the project's version and TIVERON_RELEASE_DATE:
-# 1.0.5 released on 2011-06-01 reads "1.005 (01.06.2011)", the patch in two digits after the minor
+# 2.1.7 released on 2012-03-09 reads "2.107 (09.03.2012)", the patch in two digits after the minor
 # version and the day as Russian readers write dates.
 if(NOT TIVERON_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
     message(FATAL_ERROR "TIVERON_RELEASE_DATE \"${TIVERON_RELEASE_DATE}\" is not a date written YYYY-MM-DD")

@@ -226,7 +226,7 @@ def check_running_program(executable, display, runtime, errors):
                 check(not links[0].accessible.getState().contains(pyatspi.STATE_FOCUSABLE),
                       "the address takes the keyboard focus")
                 if dialogs:
-                    wanted = f"Тиверон 2011, версия 1.005 (01.06.2011), сайт {links[0].name}"
+                    wanted = f"Тиверон 2011, версия {FACTS['about_version']}, сайт {links[0].name}"
                     check(dialogs[0].description == wanted,
                           f"the About dialog is described as {dialogs[0].description!r}, not {wanted!r}")
 
