@@ -38,6 +38,11 @@ QString PositionOf(const QWidget& form)
 TForm::TForm() : m_placement(std::make_unique<ScreenPlacement>(*this))
 {}
 
+TForm::TForm(const QString& name) : TForm()
+{
+    setProperty(FormNameProperty, name);
+}
+
 TForm::~TForm() = default;
 
 void TForm::Load()

@@ -97,7 +97,7 @@ QStringList UnknownProperties(QWidget& form)
     for (const QWidget* object : objects) {
         const QList<QByteArray> names = object->dynamicPropertyNames();
         for (const QByteArray& name : names) {
-            if (!LayoutProperty::IsKnown(name) && !name.startsWith("_q_"))
+            if (!LayoutProperty::IsKnown(name) && name != FormNameProperty && !name.startsWith("_q_"))
                 unknown.append(
                     QStringLiteral("%1 has no property %2").arg(object->objectName(), QString::fromLatin1(name)));
         }

@@ -26,7 +26,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -164,45 +163,20 @@ private Q_SLOTS:
 
 // ---- Forms named by the test ----
 
-// A form finds its layout by its class's name. A form that needs nothing of its class but that
-// name is this one, under the name the test gives it: its meta-object is the class's own with
-// only the name changed, so the form layer sees a class of that name and nothing else differs.
-class TFrmNamedByTest : public Forms::TForm
-{
-    Q_OBJECT
-};
-
-class NamedForm final : public TFrmNamedByTest
+// A form that needs nothing of its class but a name, and so a layout: the test names it.
+class NamedForm final : public Forms::TForm
 {
 public:
     // The name the next form created takes (CreateForm makes forms with no arguments).
-    static inline QByteArray NextName;
+    static inline QString NextName;
 
-    NamedForm() : m_name(NextName)
-    {
-        // The class name's string, laid out as moc lays out string tables: its offset from the
-        // table's start and its size, then the characters. An empty class uses no other string.
-        const qsizetype words = 2 + (m_name.size() + 1 + qsizetype(sizeof(uint)) - 1) / qsizetype(sizeof(uint));
-        m_strings.assign(std::size_t(words), 0);
-        m_strings[0] = uint(2 * sizeof(uint));
-        m_strings[1] = uint(m_name.size());
-        std::memcpy(&m_strings[2], m_name.constData(), std::size_t(m_name.size()));
-        m_meta = TFrmNamedByTest::staticMetaObject;
-        m_meta.d.stringdata = m_strings.data();
-    }
-
-    const QMetaObject* metaObject() const override { return &m_meta; }
-
-private:
-    QByteArray m_name;
-    std::vector<uint> m_strings;
-    QMetaObject m_meta{};
+    NamedForm() : Forms::TForm(NextName) {}
 };
 
-// Creates the form whose layout is :/forms/<name in capitals>.ui and whose class is called name.
+// Creates the form named name, whose layout is :/forms/<name in capitals>.ui.
 std::unique_ptr<Forms::TForm> CreateNamedForm(const char* name)
 {
-    NamedForm::NextName = name;
+    NamedForm::NextName = QString::fromLatin1(name);
     return Forms::CreateForm<NamedForm>();
 }
 
@@ -819,7 +793,7 @@ void TestFormLayer::failedCreateFormLeavesReferenceNullAndMainFormAlone()
         if (mainFormFirst)
             application.CreateForm(mainForm);
 
-        NamedForm::NextName = "TFrmUnknownClickHandler";
+        NamedForm::NextName = QStringLiteral("TFrmUnknownClickHandler");
         QVERIFY_THROWS_EXCEPTION(Forms::EFormError, application.CreateForm(broken));
         QVERIFY(broken == nullptr);
         QCOMPARE(application.MainForm(), mainForm);

@@ -53,6 +53,9 @@ Q_SIGNALS:
 
 protected:
     TForm();
+    // A form class that stands for several forms gives each a name of its own: the form then
+    // reads the layout of that name (":/forms/<NAME IN CAPITALS>.ui") and messages call it so.
+    explicit TForm(const QString& name);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
