@@ -320,6 +320,20 @@ class UnderWindowManager(unittest.TestCase):
         self.click_help(desktop, calendar, scale)
         return self.window(desktop, program, ABOUT)
 
+    def close_and_click_help_while_stopped(self, desktop, program, calendar, about, closing, pause=0.0):
+        """Closes About by "OK" or its close box, then clicks "?", while the program is stopped:
+        both reach it together when it goes on."""
+        os.kill(program.process.pid, signal.SIGSTOP)
+        try:
+            if closing == "OK":
+                desktop.click_in(about, OK_BUTTON)
+            else:
+                desktop.delete_window(about)
+            time.sleep(pause)
+            self.click_help(desktop, calendar)
+        finally:
+            os.kill(program.process.pid, signal.SIGCONT)
+
     def wait_closed(self, desktop, program):
         self.wait_until("the About window closed", lambda: not self.about_shown(desktop, program), program)
 
@@ -394,15 +408,7 @@ class UnderWindowManager(unittest.TestCase):
         for closing in ("OK", "close box") * 3:
             about = self.open_about(desktop, program, calendar)
             time.sleep(0.2)
-            os.kill(program.process.pid, signal.SIGSTOP)
-            try:
-                if closing == "OK":
-                    desktop.click_in(about, OK_BUTTON)
-                else:
-                    desktop.delete_window(about)
-                self.click_help(desktop, calendar)
-            finally:
-                os.kill(program.process.pid, signal.SIGCONT)
+            self.close_and_click_help_while_stopped(desktop, program, calendar, about, closing)
             # Whatever came of it, it is a state slow clicks give: About open once, or closed,
             # and no other window (an error box) at all.
             time.sleep(1.0)
@@ -496,16 +502,7 @@ class UnderWindowManager(unittest.TestCase):
         self.assert_centred(desktop, calendar, about, "first opening")
         for attempt, closing in enumerate(("OK", "close box") * 3):
             # "?" clicked while About is still closing: both reach the program together.
-            os.kill(program.process.pid, signal.SIGSTOP)
-            try:
-                if closing == "OK":
-                    desktop.click_in(about, OK_BUTTON)
-                else:
-                    desktop.delete_window(about)
-                time.sleep(0.1)
-                self.click_help(desktop, calendar)
-            finally:
-                os.kill(program.process.pid, signal.SIGCONT)
+            self.close_and_click_help_while_stopped(desktop, program, calendar, about, closing, pause=0.1)
             time.sleep(1.0)
             shown = self.about_shown(desktop, program)
             if not shown:
