@@ -86,6 +86,9 @@ private:
     {
         State state = StillDown;
         quint64 releasedAt = 0; // the time stamp of the release, where the event has one
+        // Whether this program took the key's press before the focus moved. One it did not take
+        // went down elsewhere, or went down just now and its press is still on its way here.
+        bool pressTaken = true;
     };
 
     // A keyboard's key by its scan code, one that no keyboard sent (tests, input methods) apart.
@@ -106,9 +109,13 @@ private:
         // The X server knows every key that is down, also those whose releases Qt kept from a
         // window that a modal one blocked; elsewhere the keys this program saw go down count.
         if (const std::optional<std::bitset<256>> down = KeysDownOnXServer()) {
+            for (auto key = m_down.begin(); key != m_down.end();) {
+                const bool releaseMissed = key.key() < down->size() && !(*down)[key.key()];
+                key = releaseMissed ? m_down.erase(key) : std::next(key);
+            }
             for (std::size_t code = 0; code < down->size(); ++code) {
                 if ((*down)[code])
-                    m_waiting.insert(quint64(code), Waiting());
+                    m_waiting.insert(quint64(code), Waiting{.pressTaken = m_down.contains(quint64(code))});
             }
             return;
         }
@@ -127,11 +134,13 @@ private:
         // of a release and a press with one time stamp, which Qt does not always tell from real
         // ones once the focus has moved; the X server knows the key was never released (though it
         // may have it up for a moment between the two). Elsewhere a press that is no repeat is a
-        // new one.
+        // new one, and so is the first press of a key whose press this program had not taken: on
+        // a busy machine a key can go down after the focus moved and before the program hears of
+        // the move.
         const bool pairedWithRelease = waiting->state == ReleasedSince && event.nativeScanCode() != 0 &&
             event.timestamp() != 0 && event.timestamp() == waiting->releasedAt;
-        if (pairedWithRelease ||
-            (waiting->state == StillDown && (event.isAutoRepeat() || DownOnXServer(event).has_value()))) {
+        const bool heldOver = waiting->pressTaken && DownOnXServer(event).has_value();
+        if (pairedWithRelease || (waiting->state == StillDown && (event.isAutoRepeat() || heldOver))) {
             waiting->state = StillDown;
             return true;
         }
@@ -147,9 +156,11 @@ private:
             m_down.remove(key);
         // Releases pass: a control acts on the release of a press it took, and it took none of
         // a key held back.
+        // A key whose press this program did not take keeps the time of every release, so that
+        // the press repeated with it is told from a new one.
         const auto waiting = m_waiting.find(key);
-        if (up && waiting != m_waiting.end())
-            *waiting = {ReleasedSince, event.timestamp()};
+        if (waiting != m_waiting.end() && (up || !waiting->pressTaken))
+            *waiting = {ReleasedSince, event.timestamp(), waiting->pressTaken};
         return false;
     }
 

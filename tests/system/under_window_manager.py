@@ -183,6 +183,28 @@ class Desktop:
         window.send_event(message, event_mask=X.NoEventMask)
         self.x.sync()
 
+    def activate(self, window):
+        """Asks the window manager to give a window the focus, as a task bar would."""
+        message = event.ClientMessage(window=window, client_type=self.atom("_NET_ACTIVE_WINDOW"),
+                                      data=(32, [2, X.CurrentTime, 0, 0, 0]))  # from a pager
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def active(self):
+        return (self.property(self.root, "_NET_ACTIVE_WINDOW") or [None])[0]
+
+    def other_program_window(self):
+        """A plain window of another program (this connection), shown and managed, for the focus
+        to go to and come back from."""
+        window = self.root.create_window(40, 40, 200, 120, 0, self.x.screen().root_depth,
+                                         background_pixel=self.x.screen().white_pixel,
+                                         event_mask=X.FocusChangeMask)
+        window.set_wm_name("other")
+        window.set_wm_hints(flags=1, input=1)  # InputHint: it takes the focus
+        window.map()
+        self.x.sync()
+        return window
+
     def change_state(self, window, request):
         """Asks the window manager to minimise or maximise a window, as its title bar would."""
         if request == "minimise":
@@ -491,6 +513,48 @@ class UnderWindowManager(unittest.TestCase):
                 self.wait_until("the window with the focus active",
                                 lambda: desktop.property(desktop.root, "_NET_ACTIVE_WINDOW") == [active.id],
                                 program)
+        self.assertEqual(program.stderr(), "")
+
+    def test_a_key_down_before_the_focus_comes_back_waits_for_its_release(self):
+        # The focus comes back to the calendar from another program's window with Return down
+        # on "?". Held over from the other window, the key presses nothing until it is released;
+        # gone down after the focus came back (though before the busy program heard of it), it
+        # presses once, as long as it is held.
+        if not shutil.which("xdotool"):
+            self.skipTest("xdotool is not installed (bash scripts/test.sh installs it)")
+        desktop = self.desktop()
+        program = self.start(desktop)
+        calendar = self.window(desktop, program, CALENDAR)
+        self.wait_until("the calendar active", lambda: desktop.active() == calendar.id, program)
+        desktop.key("Tab")  # from the day list to "?"
+        other = desktop.other_program_window()
+        for down in ("before the focus comes back", "as the focus comes back"):
+            with self.subTest(down=down):
+                desktop.activate(other)
+                self.wait_until("the other window active", lambda: desktop.active() == other.id, program)
+                time.sleep(0.3)
+                if down.startswith("before"):
+                    desktop.xdotool("keydown", "Return")
+                    time.sleep(0.3)
+                os.kill(program.process.pid, signal.SIGSTOP)
+                try:
+                    desktop.activate(calendar)
+                    self.wait_until("the calendar active again", lambda: desktop.active() == calendar.id, program)
+                    if down.startswith("as"):
+                        desktop.xdotool("keydown", "Return")
+                    time.sleep(0.2)
+                finally:
+                    os.kill(program.process.pid, signal.SIGCONT)
+                try:
+                    openings, shown = self.count_openings(desktop, program, False, 1.5)
+                finally:
+                    desktop.xdotool("keyup", "Return")
+                after, shown = self.count_openings(desktop, program, shown, 1.0)
+                self.assertEqual(openings + after, 0 if down.startswith("before") else 1,
+                                 "About opened %d times for Return down %s" % (openings + after, down))
+                if shown:
+                    desktop.delete_window(self.about_shown(desktop, program)[0])
+                    self.wait_closed(desktop, program)
         self.assertEqual(program.stderr(), "")
 
     def test_about_reopened_while_closing_is_centred_under_metacity(self):
