@@ -134,13 +134,14 @@ private:
         // of a release and a press with one time stamp, which Qt does not always tell from real
         // ones once the focus has moved; the X server knows the key was never released (though it
         // may have it up for a moment between the two). Elsewhere a press that is no repeat is a
-        // new one, and so is the first press of a key whose press this program had not taken: on
-        // a busy machine a key can go down after the focus moved and before the program hears of
-        // the move.
+        // new one. So is, on X11 too, the first press of a key whose press this program had not
+        // taken: on a busy machine a key can go down after the focus moved and before the program
+        // hears of the move.
         const bool pairedWithRelease = waiting->state == ReleasedSince && event.nativeScanCode() != 0 &&
             event.timestamp() != 0 && event.timestamp() == waiting->releasedAt;
-        const bool heldOver = waiting->pressTaken && DownOnXServer(event).has_value();
-        if (pairedWithRelease || (waiting->state == StillDown && (event.isAutoRepeat() || heldOver))) {
+        if (pairedWithRelease ||
+            (waiting->state == StillDown &&
+             (event.isAutoRepeat() || (waiting->pressTaken && DownOnXServer(event).has_value())))) {
             waiting->state = StillDown;
             return true;
         }
@@ -155,9 +156,8 @@ private:
         if (up)
             m_down.remove(key);
         // Releases pass: a control acts on the release of a press it took, and it took none of
-        // a key held back.
-        // A key whose press this program did not take keeps the time of every release, so that
-        // the press repeated with it is told from a new one.
+        // a key held back. A key whose press this program did not take keeps the time of every
+        // release, so that the press repeated with it is told from a new one.
         const auto waiting = m_waiting.find(key);
         if (waiting != m_waiting.end() && (up || !waiting->pressTaken))
             *waiting = {ReleasedSince, event.timestamp(), waiting->pressTaken};
