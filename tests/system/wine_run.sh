@@ -31,7 +31,12 @@ tst_*)
     log=$(mktemp --suffix=.txt)
     wine "$exe" "$@" -o "$(winpath "$log"),txt"
     rc=$?
-    cat "$log"
+    if [ -s "$log" ]; then
+        cat "$log"
+    else
+        # Wine, or the program before Qt Test began, ended without a word.
+        echo "$(basename "$exe"): no test log; wine exited with $rc" >&2
+    fi
     rm -f "$log"
     exit $rc ;;
 *)
