@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates the README's screenshots: the calendar with day 12 selected, then the same with the
-# About window open, and the About window on a desktop whose font is 18 pt (set with qt6ct). Runs
-# the built program under Xvfb with a small window manager for frames.
+# Regenerates the screenshots of the README and doc/: the calendar with day 12 selected, then the
+# same with the About window open, and the About window on a desktop whose font is 18 pt (set
+# with qt6ct). Runs the built program under Xvfb with a small window manager for frames.
 #   usage: scripts/screenshots.sh [path/to/tiveron]   (default: build/dev/src/app/tiveron)
 # Given the Windows program (a tiveron.exe, e.g. from the unpacked zip of scripts/windows.sh), it
 # runs under Wine and writes doc/windows-calendar.png and doc/windows-about.png instead.
