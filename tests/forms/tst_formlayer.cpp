@@ -259,6 +259,8 @@ private Q_SLOTS:
     void listSelectionByKeyboard_data();
     void listSelectionByKeyboard();
     void throwingHandlerIsReportedAndEventLoopGoesOn();
+    void showingStartsAtTheFirstControl_data();
+    void showingStartsAtTheFirstControl();
     void modalFormBlocksEveryPressOnTheOthers();
     void ownedFormsAreDialogsDescribedByTheirLabels();
     void contrastRatio_data();
@@ -662,6 +664,37 @@ void TestFormLayer::throwingHandlerIsReportedAndEventLoopGoesOn()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!qobject_cast<QMessageBox*>(window), "a message box was opened offscreen");
+}
+
+void TestFormLayer::showingStartsAtTheFirstControl_data()
+{
+    QTest::addColumn<bool>("hiddenBetween");
+
+    QTest::newRow("shown again while it is up") << false;
+    QTest::newRow("hidden, then shown") << true;
+}
+
+void TestFormLayer::showingStartsAtTheFirstControl()
+{
+    QFETCH(bool, hiddenBetween);
+
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Button1));
+    // The user moves on: the label takes no focus, so Tab goes to the list.
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->ListBox1));
+
+    if (hiddenBetween)
+        form->hide();
+    form->show();
+    // A new showing starts afresh; one while it is up takes nothing from the user. (Asked of the
+    // form, the control it gives the keyboard to when active: the offscreen platform does not
+    // activate a window shown anew.)
+    QWidget* const expected = hiddenBetween ? static_cast<QWidget*>(form->Button1) : form->ListBox1;
+    QCOMPARE(form->focusWidget(), expected);
+    QCOMPARE(form->ListSelections, QList<int>());
 }
 
 void TestFormLayer::modalFormBlocksEveryPressOnTheOthers()
