@@ -1,5 +1,5 @@
-# Every target in the tree links tiveron_warnings and so compiles with the same warning set; CI
-# turns them into errors.
+# Every target in the tree links tiveron_warnings and so compiles with the same warning set and
+# the same strictness about texts; CI turns the warnings into errors.
 option(TIVERON_WERROR "Treat compiler warnings as errors" OFF)
 
 add_library(tiveron_warnings INTERFACE)
@@ -11,4 +11,4 @@ else()
         $<$<BOOL:${TIVERON_WERROR}>:-Werror>)
 endif()
 # Texts go through QString's explicit constructors only.
-add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+target_compile_definitions(tiveron_warnings INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)

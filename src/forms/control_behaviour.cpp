@@ -15,8 +15,6 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace Forms {
 
 namespace {
@@ -70,15 +68,6 @@ public:
         QItemSelectionModel::select(selection, command);
     }
 };
-
-double Luminance(const QColor& colour)
-{
-    const auto channel = [](float value) {
-        return value <= 0.04045f ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
-}
 
 constexpr double ReadableContrast = 4.5;
 
@@ -152,13 +141,6 @@ QPalette::ColorRole ColorRoleNamed(const QWidget& component, const QString& name
 }
 
 } // namespace
-
-double ContrastRatio(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 void ApplyControlBehaviour(QWidget& form)
 {

@@ -122,7 +122,8 @@ void TForm::setVisible(bool visible)
     if (showing)
         m_placement->CheckWhenShown();
     QWidget::setVisible(visible);
-    if (visible)
+    // Shown again while it is up, the form keeps the control the user has focused since.
+    if (showing)
         FocusFirstControl();
 }
 

@@ -52,7 +52,8 @@ void ReadFonts()
     readFor = QCoreApplication::instance();
 }
 
-// Builds into the existing form object instead of creating a new top-level widget.
+// Builds into the existing form object instead of creating a new top-level widget. The loader
+// returns what this gives for the top-level element: the form itself, or nothing.
 class IntoFormLoader final : public QUiLoader
 {
 public:
@@ -134,8 +135,6 @@ void ReadLayout(QWidget& form, bool required)
     }
     if (!built && warnings.isEmpty())
         warnings.append(loader->errorString());
-    if (built && built != &form)
-        warnings.append(QStringLiteral("the layout built a separate window"));
     if (built)
         warnings.append(UnknownProperties(form));
     if (!warnings.isEmpty())

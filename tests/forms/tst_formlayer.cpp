@@ -2,6 +2,7 @@
 // way each, and the application object that owns the forms and runs the event loop.
 
 #include "application.h"
+#include "contrast_ratio.h"
 #include "error_reporter.h"
 #include "form.h"
 #include "form_accessibility.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,8 +259,12 @@ private Q_SLOTS:
     void listSelectionByKeyboard_data();
     void listSelectionByKeyboard();
     void throwingHandlerIsReportedAndEventLoopGoesOn();
+    void showingStartsAtTheFirstControl_data();
+    void showingStartsAtTheFirstControl();
     void modalFormBlocksEveryPressOnTheOthers();
     void ownedFormsAreDialogsDescribedByTheirLabels();
+    void contrastRatio_data();
+    void contrastRatio();
 
     void initializeReusesRunningApplication();
     void createFormSetsReferencesAndMainForm();
@@ -660,6 +666,37 @@ void TestFormLayer::throwingHandlerIsReportedAndEventLoopGoesOn()
         QVERIFY2(!qobject_cast<QMessageBox*>(window), "a message box was opened offscreen");
 }
 
+void TestFormLayer::showingStartsAtTheFirstControl_data()
+{
+    QTest::addColumn<bool>("hiddenBetween");
+
+    QTest::newRow("shown again while it is up") << false;
+    QTest::newRow("hidden, then shown") << true;
+}
+
+void TestFormLayer::showingStartsAtTheFirstControl()
+{
+    QFETCH(bool, hiddenBetween);
+
+    const std::unique_ptr<TFrmGood> form = Forms::CreateForm<TFrmGood>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Button1));
+    // The user moves on: the label takes no focus, so Tab goes to the list.
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->ListBox1));
+
+    if (hiddenBetween)
+        form->hide();
+    form->show();
+    // A new showing starts afresh; one while it is up takes nothing from the user. (Asked of the
+    // form, the control it gives the keyboard to when active: the offscreen platform does not
+    // activate a window shown anew.)
+    QWidget* const expected = hiddenBetween ? static_cast<QWidget*>(form->Button1) : form->ListBox1;
+    QCOMPARE(form->focusWidget(), expected);
+    QCOMPARE(form->ListSelections, QList<int>());
+}
+
 void TestFormLayer::modalFormBlocksEveryPressOnTheOthers()
 {
     Forms::InstallFormAccessibility();
@@ -724,6 +761,33 @@ void TestFormLayer::ownedFormsAreDialogsDescribedByTheirLabels()
     QCOMPARE(second->text(QAccessible::Description), QStringLiteral("A label to click"));
     secondForm->Label1->setAccessibleDescription(QStringLiteral("clickable"));
     QCOMPARE(second->text(QAccessible::Description), QStringLiteral("clickable A label to click"));
+}
+
+void TestFormLayer::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("ratio");
+
+    QTest::newRow("black on white, the most there is") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("a colour on itself") << QColor(0x2a, 0x7a, 0x4b) << QColor(0x2a, 0x7a, 0x4b) << 1.0;
+    // The grey that just reaches 4.5, what the layer keeps coloured text at, and the one just short.
+    QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("#777777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    // The eye sees green far brighter than blue.
+    QTest::newRow("green on black") << QColor(Qt::green) << QColor(Qt::black) << 15.30;
+    QTest::newRow("blue on black") << QColor(Qt::blue) << QColor(Qt::black) << 2.44;
+}
+
+void TestFormLayer::contrastRatio()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(double, ratio);
+
+    const double measured = Forms::ContrastRatio(text, background);
+    QVERIFY2(qAbs(measured - ratio) < 0.005, qPrintable(QString::number(measured)));
 }
 
 void TestFormLayer::initializeReusesRunningApplication()

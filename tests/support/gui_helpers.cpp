@@ -1,15 +1,8 @@
 #include "gui_helpers.h"
 
-#include "frm_about.h"
-#include "frm_main.h"
-
 #include <QAbstractEventDispatcher>
 #include <QImage>
-#include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -29,35 +22,11 @@ int PixelDifference(const QImage& a, const QImage& b)
     return worst;
 }
 
-void CloseAbout(AboutClosing how)
-{
-    if (how == AboutClosing::ByCloseBox)
-        FrmAbout->windowHandle()->close();
-    else
-        QTest::mouseClick(FrmAbout->Button1, Qt::LeftButton);
-}
-
 void WakeModalLoop()
 {
     // The running loop goes round once more and sees whether it was asked to stop.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->interrupt();
-}
-
-void WhileAboutIsOpen(const std::function<void()>& action, const std::function<void()>& open)
-{
-    QTimer::singleShot(0, FrmAbout, [action] {
-        const auto end = qScopeGuard([] {
-            if (FrmAbout->isVisible())
-                FrmAbout->close();
-            WakeModalLoop();
-        });
-        action();
-    });
-    if (open)
-        open();
-    else
-        QTest::mouseClick(FrmMain->Button1, Qt::LeftButton);
 }
 
 bool ActivateAndWait(QWidget& window)
