@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 #ifdef TIVERON_X11_KEYMAP
@@ -175,12 +176,15 @@ void HeldKeyFilter::Released(const QKeyEvent& event)
 
 void InstallHeldKeyFilter()
 {
-    static bool installed = false;
-    if (installed || !QCoreApplication::instance())
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
         return;
-    QCoreApplication::instance()->installEventFilter(
-        new HeldKeyFilter(ThisDisplaysKeyboard(), QCoreApplication::instance()));
-    installed = true;
+    // The filter belongs to the application object and goes with it; a later one gets its own.
+    const QObjectList& children = application->children();
+    if (std::any_of(children.cbegin(), children.cend(),
+                    [](const QObject* child) { return dynamic_cast<const HeldKeyFilter*>(child); }))
+        return;
+    application->installEventFilter(new HeldKeyFilter(ThisDisplaysKeyboard(), application));
 }
 
 } // namespace Forms

@@ -15,6 +15,8 @@ namespace Forms {
 // held Return on a button that opens a window would go on pressing in that window (closing it,
 // and opening it again from the button underneath), since Qt's X11 back end reports some of the
 // key's automatic repeats as fresh presses once the focus has moved.
+//
+// Installed on the application object, once for each application object.
 void InstallHeldKeyFilter();
 
 // What the held-key filter learns from the display beyond its key events.
