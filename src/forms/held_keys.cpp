@@ -150,10 +150,19 @@ bool HeldKeyFilter::Pressed(const QKeyEvent& event)
 void HeldKeyFilter::Released(const QKeyEvent& event)
 {
     // Releases pass: a control acts on the release of a press it took, and it took none of a
-    // key held back. A release Qt marks as a repeat leaves the key down.
-    if (event.isAutoRepeat())
-        return;
+    // key held back.
     const quint64 key = KeyOf(event);
+    if (event.isAutoRepeat()) {
+        // A release Qt marks as a repeat leaves the key down, and the press that comes with it
+        // says it is a repeat too. So the key is still down even where an earlier release was
+        // taken for a real one because the press paired with it never came (Qt drops the key
+        // events of a window that a modal one blocks).
+        if (const auto down = m_down.find(key); down != m_down.end())
+            *down = 0;
+        if (const auto waiting = m_waiting.find(key); waiting != m_waiting.end())
+            waiting->state = StillDown;
+        return;
+    }
     if (!IsXKey(event)) {
         m_down.remove(key);
     } else if (event.timestamp() != 0) {

@@ -112,6 +112,16 @@ void TestHeldKeys::keyDownAsTheFocusMovesPressesOnlyAfterItsRelease_data()
         Taken(XReturn, 100), Released(XReturn, 600), Moves(Step::Shows, {XReturn}),
         HeldBack(XReturn, 600), Released(XReturn, 633), HeldBack(XReturn, 633),
         Released(XReturn, 900), Taken(XReturn, 1200)} << 1;
+    // Space presses a button as it goes up: the release of a pair taken for a real one opens a
+    // modal window, and Qt drops the press of the pair, sent to the window now blocked.
+    QTest::newRow("X11: the press of a pair lost to a blocked window, then pairs marked") << true << Steps{
+        Taken(XSpace, 100), Released(XSpace, 600), Moves(Step::Shows, {XSpace}),
+        RepeatReleased(XSpace, 640), RepeatHeldBack(XSpace, 640),
+        Released(XSpace, 900), Taken(XSpace, 1200)} << 1;
+    QTest::newRow("X11: the press of a pair lost to a blocked window, then pairs unmarked") << true << Steps{
+        Taken(XSpace, 100), Released(XSpace, 600), Moves(Step::Shows, {XSpace}),
+        Released(XSpace, 640), HeldBack(XSpace, 640), RepeatReleased(XSpace, 680), RepeatHeldBack(XSpace, 680),
+        Released(XSpace, 900), Taken(XSpace, 1200)} << 1;
     QTest::newRow("X11: held in another program's window as the focus comes back") << true << Steps{
         Moves(Step::GetsFocus, {XReturn}),
         Released(XReturn, 600), HeldBack(XReturn, 600), RepeatReleased(XReturn, 633), RepeatHeldBack(XReturn, 633),
