@@ -101,7 +101,7 @@ void HeldKeyFilter::FocusMoves()
     }
     // The X server knows every key that is down, also those whose releases Qt kept from a window
     // that a modal one blocked. Asking it waits for its answer, so it is asked here, where the
-    // answer is used, and not as keys go down and up.
+    // answer is used, and not as keys go down and up (only a release without a time stamp asks).
     const std::bitset<256> down = m_keyboard.keysDown();
     for (auto key = m_down.begin(); key != m_down.end();) {
         const bool up = key.key() < down.size() && !down[key.key()];
