@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QTimer>
 
 class QWidget;
+class QWindow;
 
 namespace Forms {
 
@@ -13,7 +15,10 @@ namespace Forms {
 // from its title bar is never brought back (the compositor does not tell the program it was
 // minimised), leaving only windows that ignore the user. So on Wayland, whenever a window the
 // modal one blocks gets the focus, the modal one asks to be activated, which also unminimises it.
-// Lives as long as one modal display.
+// A compositor may refuse that (GNOME does when no click on the focused window came first, as
+// after a minimise, and only says the window "is ready"; weston cannot be asked): if the focus has
+// not come back shortly after, the modal window is shown anew, and compositors give the focus to a
+// new dialog of the focused window. Lives as long as one modal display.
 class ModalFocusKeeper final
 {
 public:
@@ -23,6 +28,12 @@ public:
     ModalFocusKeeper& operator=(const ModalFocusKeeper&) = delete;
 
 private:
+    bool BlocksTheFocusWindow() const;
+    void TakeFocusBack();
+    void ShowAnew();
+
+    QWidget& m_modal;
+    QTimer m_activationAnswer;
     QMetaObject::Connection m_focusChanged;
 };
 
