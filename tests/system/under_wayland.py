@@ -151,8 +151,9 @@ class KWin(Compositor):
         os.chmod(binary, 0o755)
         self.start([binary, "--x11-display", self.x.name, "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
                     "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts"],
-                   # A script's print() goes to the log, where run_script reads it.
-                   {"QT_LOGGING_RULES": "js.debug=true", "KDE_DEBUG": "1"})
+                   # A script's print() goes to the log, where run_script reads it; a crash ends
+                   # KWin without KDE's crash dialog.
+                   {"QT_LOGGING_RULES": "js.debug=true;kwin_scripting.debug=true", "KDE_DEBUG": "1"})
         wait_for("KWin's scripting on the session bus", self.scripting_ready, alive=self.check_alive)
 
     def call(self, path, interface, method, arguments):
@@ -211,6 +212,16 @@ class KWin(Compositor):
             "for (var i = 0; i < windows.length; ++i)\n"
             "    if (windows[i].pid == %d && windows[i].caption == %s) { windows[i].minimized = true; done = true; }\n"
             "report(done);\n" % (pid, json.dumps(title)))
+
+    def activate(self, pid, title):
+        """Activates a window as a task bar's entry does, which also unminimises it."""
+        self.run_script(
+            "for (var i = 0; i < windows.length; ++i)\n"
+            "    if (windows[i].pid == %d && windows[i].caption == %s) {\n"
+            "        if (workspace.activeWindow !== undefined) workspace.activeWindow = windows[i];\n"
+            "        else workspace.activeClient = windows[i];\n"
+            "    }\n"
+            "report(true);\n" % (pid, json.dumps(title)))
 
 
 class Weston(Compositor):
@@ -286,7 +297,10 @@ class UnderKWin(Session):
     def setUp(self):
         super().setUp()
         env = self.kwin.program_environment()
-        env["QT_QPA_PLATFORM"] = "wayland"
+        # KWin frames windows itself where it has a decoration plugin (Breeze); without one, KWin 5
+        # leaves them bare and KWin 6 lets Qt draw a title bar of its own. Bare everywhere, a
+        # window's geometry is its client area, where the clicks go.
+        env.update(QT_QPA_PLATFORM="wayland", QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
         self.program = self.start(env)
         self.pid = self.program.process.pid
 
@@ -329,9 +343,14 @@ class UnderKWin(Session):
     def test_about_minimised_comes_back_with_the_keyboard(self):
         found = self.open_about()
         self.kwin.minimise(self.pid, ABOUT)
-        # Wherever About went, a click on the calendar, which is all the user has left, brings it
-        # back in front with the keyboard.
-        self.click_calendar_beside_about(found)
+        if self.windows()[CALENDAR]["minimized"]:
+            # KWin 6 minimises the window a modal one blocks along with it, as X11 window managers
+            # do: the calendar's task bar entry brings both back.
+            self.kwin.activate(self.pid, CALENDAR)
+        else:
+            # Wherever About went, a click on the calendar, which is all the user has left, brings
+            # it back in front with the keyboard.
+            self.click_calendar_beside_about(found)
         self.wait_windows("About back, not minimised, active",
                           lambda w: ABOUT in w and not w[ABOUT]["minimized"] and w[ABOUT]["active"])
         self.assert_return_closes_about()
