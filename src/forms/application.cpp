@@ -83,6 +83,8 @@ private:
 // program up by its process, can take the empty one. GTK leaves the bus alone when NO_AT_BRIDGE is
 // set; it is set only while Qt starts, so that programs started later from this one still speak to
 // screen readers. A user's own NO_AT_BRIDGE is left as it is. (Windows has no such bus.)
+namespace {
+
 class GtkAccessibilityBridgeOff
 {
 public:
@@ -107,6 +109,8 @@ private:
     static constexpr char Variable[] = "NO_AT_BRIDGE";
     bool m_set = false;
 };
+
+} // namespace
 
 TApplication::TApplication()
 {
