@@ -14,6 +14,7 @@ TEST_PACKAGES=(
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
     openbox metacity qt6ct xdotool
+    qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi
     fonts-noto-core fonts-liberation2
 )
 

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "desktop_platform.h"
 #include "error_reporter.h"
 #include "form_accessibility.h"
 #include "held_keys.h"
@@ -7,6 +8,7 @@
 #include "scoped_message_handler.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,41 @@ private:
     ScopedMessageHandler m_handler;
 };
 
+// On GNOME and other GTK desktops Qt takes its colours, fonts and dialogs from GTK (its GTK
+// platform theme), which starts GTK while Qt starts. GTK then puts an application of its own,
+// without windows, on the accessibility bus beside Qt's: a screen reader, or anyone looking the
+// program up by its process, can take the empty one. GTK leaves the bus alone when NO_AT_BRIDGE is
+// set; it is set only while Qt starts, so that programs started later from this one still speak to
+// screen readers. A user's own NO_AT_BRIDGE is left as it is. (Windows has no such bus.)
+namespace {
+
+class GtkAccessibilityBridgeOff
+{
+public:
+    GtkAccessibilityBridgeOff()
+    {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+        if (!qEnvironmentVariableIsSet(Variable)) {
+            qputenv(Variable, QByteArrayLiteral("1"));
+            m_set = true;
+        }
+#endif
+    }
+    ~GtkAccessibilityBridgeOff()
+    {
+        if (m_set)
+            qunsetenv(Variable);
+    }
+    GtkAccessibilityBridgeOff(const GtkAccessibilityBridgeOff&) = delete;
+    GtkAccessibilityBridgeOff& operator=(const GtkAccessibilityBridgeOff&) = delete;
+
+private:
+    static constexpr char Variable[] = "NO_AT_BRIDGE";
+    bool m_set = false;
+};
+
+} // namespace
+
 TApplication::TApplication()
 {
     Application = this;
@@ -98,7 +135,14 @@ void TApplication::Initialize(const TProgramIdentity& identity)
     if (!QCoreApplication::instance()) {
         m_programName = identity.name.toLocal8Bit();
         m_argv[0] = m_programName.data();
+        m_platform = DefaultPlatformFor(QProcessEnvironment::systemEnvironment()).toLocal8Bit();
+        if (!m_platform.isEmpty()) {
+            m_platformOption = QByteArrayLiteral("-platform");
+            m_argv[m_argc++] = m_platformOption.data();
+            m_argv[m_argc++] = m_platform.data();
+        }
         m_startupGuard = std::make_unique<StartupFailureAsExit>(m_programName);
+        const GtkAccessibilityBridgeOff gtkBridgeOff;
         m_ownApplication = std::make_unique<QApplication>(m_argc, m_argv);
     }
     if (!identity.iconFolder.isEmpty())

@@ -7,6 +7,7 @@
 #include "layout_properties.h"
 #include "layout_reader.h"
 #include "main_icon.h"
+#include "modal_focus.h"
 #include "screen_placement.h"
 #include "text_fit.h"
 
@@ -98,6 +99,7 @@ TModalResult TForm::ShowModal()
     m_modalLoop = &loop;
     setWindowModality(Qt::ApplicationModal);
     show();
+    const ModalFocusKeeper focusKeeper(*this);
     loop.exec(QEventLoop::DialogExec);
     // The loop also returns when the whole application is asked to quit.
     if (m_modalLoop == &loop)

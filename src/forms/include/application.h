@@ -71,10 +71,13 @@ private:
         std::function<void()> clearReference;
     };
 
-    // The toolkit keeps references to argc and argv for its whole life.
+    // The toolkit keeps references to argc and argv for its whole life: the program's name and,
+    // where the program chooses the window system itself, -platform and its choice.
     int m_argc = 1;
     QByteArray m_programName;
-    char* m_argv[2] = {nullptr, nullptr};
+    QByteArray m_platformOption;
+    QByteArray m_platform;
+    char* m_argv[4] = {nullptr, nullptr, nullptr, nullptr};
     std::unique_ptr<StartupFailureAsExit> m_startupGuard;
     std::unique_ptr<QApplication> m_ownApplication;
     std::vector<OwnedForm> m_forms;

@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""The real program on Wayland compositors, with real input, as a user of a Wayland desktop has it:
+KWin (KDE's compositor) natively, where a click on the calendar under About and About minimised
+from its title bar are the user's way back to About; and weston with XWayland standing for a GNOME
+session, where the program chooses XWayland unless the user chose a platform, and is one
+application on the accessibility bus.
+
+Both compositors run as windows on a private Xvfb (their X11 back ends), so that xdotool's clicks
+and keys there are real input that the compositor hands to the program. KWin is asked where the
+windows are and which is active through its scripting interface on the session bus.
+
+Run by run_under_wayland.sh inside a private session bus.
+    usage: under_wayland.py PATH/TO/tiveron
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+# The helper comes from the source tree, which is kept free of bytecode caches.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
+from layout_facts import layout_facts  # noqa: E402
+
+from gi.repository import Gio, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+from Xlib import X, display  # noqa: E402
+from Xlib.error import XError  # noqa: E402
+
+FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
+CALENDAR = FACTS["calendar_title"]
+ABOUT = FACTS["about_title"]
+CALENDAR_SIZE = tuple(FACTS["calendar_size"])
+DEADLINE = 20.0
+POLL = 0.05
+OUTPUT = (1024, 700)
+
+
+def wait_for(what, probe, deadline=DEADLINE, alive=None):
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        if alive is not None:
+            alive()
+        result = probe()
+        if result:
+            return result
+        time.sleep(POLL)
+    raise AssertionError("no %s within %.0f s" % (what, deadline))
+
+
+class XServer:
+    """A private Xvfb for a compositor's window, driven with xdotool."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % OUTPUT, "-nolisten", "tcp"],
+            pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool"] + [str(a) for a in arguments], env=dict(os.environ, DISPLAY=self.name),
+                       check=True)
+
+    def click(self, x, y):
+        # The compositor's output fills its window at the server's top-left corner, at scale 1.
+        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def stop_process(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Compositor:
+    """A Wayland compositor as a window on its own Xvfb, with its own runtime folder and log."""
+
+    def __init__(self):
+        self.x = XServer()
+        self.runtime = tempfile.mkdtemp(prefix="tiveron-wayland-")
+        os.chmod(self.runtime, 0o700)
+        self.socket = "wayland-tiveron"
+        self.log_path = os.path.join(self.runtime, "compositor.log")
+        self.process = None
+
+    def start(self, command, environment):
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime, DISPLAY=self.x.name)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(environment)
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        wait_for("Wayland socket of %s" % command[0],
+                 lambda: os.path.exists(os.path.join(self.runtime, self.socket)), alive=self.check_alive)
+
+    def check_alive(self):
+        if self.process.poll() is not None:
+            raise AssertionError("%s ended (%d): %s" % (self.process.args[0], self.process.returncode, self.log()))
+
+    def log(self):
+        with open(self.log_path, "rb") as log:
+            return log.read().decode("utf-8", "replace")
+
+    def program_environment(self):
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland")
+        for name in ("QT_QPA_PLATFORM", "DISPLAY", "XDG_CURRENT_DESKTOP"):
+            env.pop(name, None)
+        return env
+
+    def stop(self):
+        if self.process:
+            stop_process(self.process)
+        self.x.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class KWin(Compositor):
+    """KDE's compositor. The installed binary carries a file capability that a root process in a
+    container may be refused at exec, so a plain copy of it runs. Its scripting interface tells
+    where the windows are and minimises them as its title bar's button does."""
+
+    def __init__(self):
+        super().__init__()
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        self.scripts = 0
+        binary = os.path.join(self.runtime, "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), binary)
+        os.chmod(binary, 0o755)
+        self.start([binary, "--x11-display", self.x.name, "--width", str(OUTPUT[0]), "--height", str(OUTPUT[1]),
+                    "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts"],
+                   # A script's print() goes to the log, where run_script reads it; a crash ends
+                   # KWin without KDE's crash dialog.
+                   {"QT_LOGGING_RULES": "js.debug=true;kwin_scripting.debug=true", "KDE_DEBUG": "1"})
+        wait_for("KWin's scripting on the session bus", self.scripting_ready, alive=self.check_alive)
+
+    def call(self, path, interface, method, arguments):
+        return self.bus.call_sync("org.kde.KWin", path, interface, method, arguments, None,
+                                  Gio.DBusCallFlags.NONE, 5000, None).unpack()
+
+    def scripting_ready(self):
+        try:
+            self.call("/Scripting", "org.kde.kwin.Scripting", "isScriptLoaded", GLib.Variant("(s)", ("none",)))
+            return True
+        except GLib.Error:
+            return False
+
+    def run_script(self, body):
+        """Runs JavaScript in KWin; what it hands to report() comes back, decoded from JSON."""
+        self.scripts += 1
+        marker = "tiveron-script-%d" % self.scripts
+        path = os.path.join(self.runtime, marker + ".js")
+        with open(path, "w", encoding="utf-8") as script:
+            script.write("function report(value) { print('%s ' + JSON.stringify(value)); }\n"
+                         "var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+                         % marker)
+            script.write(body)
+        (number,) = self.call("/Scripting", "org.kde.kwin.Scripting", "loadScript",
+                              GLib.Variant("(ss)", (path, marker)))
+        # KWin 5 names a loaded script /N, KWin 6 /Scripting/ScriptN.
+        for object_path in ("/Scripting/Script%d" % number, "/%d" % number):
+            try:
+                self.call(object_path, "org.kde.kwin.Script", "run", None)
+                break
+            except GLib.Error:
+                continue
+        pattern = re.compile(re.escape(marker) + r" (.*)$", re.MULTILINE)
+        found = wait_for("the output of a KWin script", lambda: pattern.search(self.log()), alive=self.check_alive)
+        self.call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", GLib.Variant("(s)", (marker,)))
+        return json.loads(found.group(1))
+
+    def windows(self, pid):
+        """The program's windows that are mapped, by title: client area, minimised, active."""
+        found = self.run_script(
+            "var found = {};\n"
+            "for (var i = 0; i < windows.length; ++i) {\n"
+            "    var w = windows[i];\n"
+            "    if (w.pid != %d) continue;\n"
+            "    var g = w.clientGeometry || w.frameGeometry;\n"
+            "    found[w.caption] = {rect: [g.x, g.y, g.width, g.height], minimized: w.minimized, active: w.active};\n"
+            "}\n"
+            "report(found);\n" % pid)
+        for window in found.values():
+            window["rect"] = tuple(round(v) for v in window["rect"])
+        return found
+
+    def minimise(self, pid, title):
+        self.run_script(
+            "var done = false;\n"
+            "for (var i = 0; i < windows.length; ++i)\n"
+            "    if (windows[i].pid == %d && windows[i].caption == %s) { windows[i].minimized = true; done = true; }\n"
+            "report(done);\n" % (pid, json.dumps(title)))
+
+    def activate(self, pid, title):
+        """Activates a window as a task bar's entry does, which also unminimises it."""
+        self.run_script(
+            "for (var i = 0; i < windows.length; ++i)\n"
+            "    if (windows[i].pid == %d && windows[i].caption == %s) {\n"
+            "        if (workspace.activeWindow !== undefined) workspace.activeWindow = windows[i];\n"
+            "        else workspace.activeClient = windows[i];\n"
+            "    }\n"
+            "report(true);\n" % (pid, json.dumps(title)))
+
+
+class Weston(Compositor):
+    """weston with XWayland, whose X display it names in its log once it listens."""
+
+    def __init__(self):
+        super().__init__()
+        self.start(["weston", "--backend=x11-backend.so", "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1],
+                    "--socket=" + self.socket, "--idle-time=0", "--xwayland"], {})
+        found = wait_for("XWayland's display in weston's log",
+                         lambda: re.search(r"xserver listening on display (:\d+)", self.log()),
+                         alive=self.check_alive)
+        self.xwayland = found.group(1)
+
+
+class Program:
+    """The program in a process of its own, its stderr kept."""
+
+    def __init__(self, executable, environment):
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([executable], env=environment, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.errors)
+
+    def check_alive(self):
+        if self.process.poll() is not None:
+            raise AssertionError("the program ended (%d): %s" % (self.process.returncode, self.stderr()))
+
+    def stderr(self):
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        self.errors.close()
+
+
+def inside(point, rect):
+    x, y = point
+    left, top, width, height = rect
+    return left <= x < left + width and top <= y < top + height
+
+
+class Session(unittest.TestCase):
+    executable = None
+
+    def setUp(self):
+        self.stoppable = []
+
+    def tearDown(self):
+        for thing in reversed(self.stoppable):
+            thing.stop()
+
+    def keep(self, thing):
+        self.stoppable.append(thing)
+        return thing
+
+    def start(self, environment):
+        return self.keep(Program(self.executable, environment))
+
+
+class UnderKWin(Session):
+    """KWin gives the focus to a window that a modal one blocks when it is clicked, and has no way
+    back to a minimised window without a task bar."""
+
+    @classmethod
+    def setUpClass(cls):
+        # One compositor for the class's tests: each test starts a program of its own.
+        cls.kwin = KWin()
+        cls.addClassCleanup(cls.kwin.stop)
+
+    def setUp(self):
+        super().setUp()
+        env = self.kwin.program_environment()
+        # KWin frames windows itself where it has a decoration plugin (Breeze); without one, KWin 5
+        # leaves them bare and KWin 6 lets Qt draw a title bar of its own. Bare everywhere, a
+        # window's geometry is its client area, where the clicks go.
+        env.update(QT_QPA_PLATFORM="wayland", QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
+        self.program = self.start(env)
+        self.pid = self.program.process.pid
+
+    def windows(self):
+        return self.kwin.windows(self.pid)
+
+    def wait_windows(self, what, condition):
+        return wait_for(what, lambda: (lambda found: found if condition(found) else None)(self.windows()),
+                        alive=self.program.check_alive)
+
+    def open_about(self):
+        calendar = self.wait_windows("the calendar, active",
+                                     lambda w: CALENDAR in w and w[CALENDAR]["active"])[CALENDAR]
+        self.assertEqual(calendar["rect"][2:], CALENDAR_SIZE)
+        left, top, width, _ = calendar["rect"]
+        # "?" sits at the right end of the description header.
+        self.kwin.x.click(left + width - 16, top + 25)
+        return self.wait_windows("About, active", lambda w: ABOUT in w and w[ABOUT]["active"])
+
+    def click_calendar_beside_about(self, found):
+        left, top, width, height = found[CALENDAR]["rect"]
+        about = found[ABOUT]["rect"]
+        corners = [(left + 40, top + height - 40), (left + width - 40, top + height - 40), (left + 40, top + 80)]
+        point = next(p for p in corners if not inside(p, about))
+        self.kwin.x.click(*point)
+
+    def assert_return_closes_about(self):
+        self.kwin.x.key("Return")
+        self.wait_windows("About closed by Return, the calendar active again",
+                          lambda w: ABOUT not in w and CALENDAR in w and w[CALENDAR]["active"])
+
+    def test_a_click_on_the_calendar_under_about_leaves_the_keyboard_with_about(self):
+        found = self.open_about()
+        self.click_calendar_beside_about(found)
+        # KWin first activates the calendar; About takes the focus back.
+        self.wait_windows("About active again after the click on the calendar",
+                          lambda w: ABOUT in w and w[ABOUT]["active"] and not w[CALENDAR]["active"])
+        self.assert_return_closes_about()
+
+    def test_about_minimised_comes_back_with_the_keyboard(self):
+        found = self.open_about()
+        self.kwin.minimise(self.pid, ABOUT)
+        if self.windows()[CALENDAR]["minimized"]:
+            # KWin 6 minimises the window a modal one blocks along with it, as X11 window managers
+            # do: the calendar's task bar entry brings both back.
+            self.kwin.activate(self.pid, CALENDAR)
+        else:
+            # Wherever About went, a click on the calendar, which is all the user has left, brings
+            # it back in front with the keyboard.
+            self.click_calendar_beside_about(found)
+        self.wait_windows("About back, not minimised, active",
+                          lambda w: ABOUT in w and not w[ABOUT]["minimized"] and w[ABOUT]["active"])
+        self.assert_return_closes_about()
+
+
+class X11Windows:
+    """The windows of one process on an X display (XWayland's), by title."""
+
+    def __init__(self, name):
+        self.display = display.Display(name)
+        self.pid_atom = self.display.intern_atom("_NET_WM_PID")
+        self.name_atom = self.display.intern_atom("_NET_WM_NAME")
+
+    def titles(self, pid):
+        titles = []
+        pending = [self.display.screen().root]
+        while pending:
+            window = pending.pop()
+            try:
+                owner = window.get_full_property(self.pid_atom, X.AnyPropertyType)
+                if owner is not None and owner.value[0] == pid:
+                    name = window.get_full_property(self.name_atom, X.AnyPropertyType)
+                    if name is not None:
+                        titles.append(bytes(name.value).decode("utf-8", "replace"))
+                pending.extend(window.query_tree().children)
+            except XError:
+                continue
+        return titles
+
+    def stop(self):
+        self.display.close()
+
+
+class GnomeSessionUnderWeston(Session):
+    """A GNOME Wayland session as a program sees it: XDG_CURRENT_DESKTOP=GNOME, a Wayland display
+    and XWayland's X display (weston's XWayland stands for GNOME's)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.weston = Weston()
+        cls.addClassCleanup(cls.weston.stop)
+
+    def gnome_environment(self, **extra):
+        env = self.weston.program_environment()
+        env.update(XDG_CURRENT_DESKTOP="GNOME", DISPLAY=self.weston.xwayland,
+                   # The Wayland requests the program makes, on its stderr.
+                   WAYLAND_DEBUG="client")
+        env.update(extra)
+        return env
+
+    def native_title_requests(self, program):
+        return [line for line in program.stderr().splitlines() if "xdg_toplevel" in line and "set_title" in line]
+
+    def test_the_program_starts_through_xwayland(self):
+        program = self.start(self.gnome_environment())
+        x11 = self.keep(X11Windows(self.weston.xwayland))
+        wait_for("the calendar on XWayland", lambda: CALENDAR in x11.titles(program.process.pid),
+                 alive=program.check_alive)
+        self.assertEqual(self.native_title_requests(program), [])
+
+    def test_the_users_choice_of_platform_wins(self):
+        program = self.start(self.gnome_environment(QT_QPA_PLATFORM="wayland"))
+        wait_for("the calendar as a native Wayland window",
+                 lambda: any(CALENDAR in line for line in self.native_title_requests(program)),
+                 alive=program.check_alive)
+        x11 = self.keep(X11Windows(self.weston.xwayland))
+        self.assertEqual(x11.titles(program.process.pid), [])
+
+    def test_one_application_on_the_accessibility_bus(self):
+        # The accessibility bus and its registry start on the session bus's demand, as on a desktop.
+        program = self.start(self.gnome_environment(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        pid = program.process.pid
+
+        def applications():
+            desktop = pyatspi.Registry.getDesktop(0)
+            found = []
+            for index in range(desktop.childCount):
+                application = desktop.getChildAtIndex(index)
+                try:
+                    if application is not None and application.get_process_id() == pid:
+                        found.append(application)
+                except GLib.Error:
+                    continue
+            return found
+
+        def with_calendar():
+            found = applications()
+            return found if any(child.name == CALENDAR for app in found for child in app) else None
+
+        found = wait_for("the program's calendar on the accessibility bus", with_calendar,
+                         alive=program.check_alive)
+        # GTK, started by Qt's GTK theme on GNOME, would register an empty application of its own
+        # for the same process, and does so as Qt starts: by now it would be there.
+        self.assertEqual([(app.get_toolkit_name(), app.childCount) for app in found], [("Qt", 1)])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
+    Session.executable = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
