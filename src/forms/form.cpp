@@ -117,8 +117,10 @@ bool TForm::IsShownModal() const
 void TForm::setVisible(bool visible)
 {
     const bool showing = visible && !isVisible();
-    if (showing)
+    if (showing) {
+        FitControlsBeforeShowing(*this);
         m_placement->Place(m_owner, PositionOf(*this) == QLatin1String(PositionMainFormCenter));
+    }
     if (visible)
         CreateNativeWindow();
     if (showing)

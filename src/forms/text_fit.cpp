@@ -39,14 +39,30 @@ bool IsAutoSize(const QWidget& control)
     return control.property(LayoutProperty::AutoSize).toBool();
 }
 
+// Whether a label's font has a size of its own, set by its layout, not the one of its window.
+bool HasOwnFontSize(const QLabel& label)
+{
+    const QFont own = label.font();
+    const QFont window = label.window()->font();
+    return own.pixelSize() != window.pixelSize() || own.pointSizeF() != window.pointSizeF();
+}
+
+// A label that keeps its laid-out box until its form is first shown (see text_fit.h).
+bool MeasuredWhenShown(const QLabel& label)
+{
+    return !IsAutoSize(label) && !label.wordWrap() && HasOwnFontSize(label);
+}
+
 // The size a control placed at a fixed position needs, at least its laid-out one.
-QSize NeededAt(QWidget& control, const QSize& laidOut)
+QSize NeededAt(QWidget& control, const QSize& laidOut, bool shown)
 {
     if (auto* label = qobject_cast<QLabel*>(&control)) {
         if (IsAutoSize(*label))
             return label->sizeHint();
         if (label->wordWrap())
             return {laidOut.width(), std::max(laidOut.height(), label->heightForWidth(laidOut.width()))};
+        if (!shown && MeasuredWhenShown(*label))
+            return laidOut;
         return laidOut.expandedTo(label->sizeHint());
     }
     if (auto* button = qobject_cast<QAbstractButton*>(&control))
@@ -134,6 +150,20 @@ public:
         }
         form.installEventFilter(this);
         Fit();
+    }
+
+    // Measures the labels that were left at their laid-out boxes (see text_fit.h).
+    void BeforeShowing()
+    {
+        if (m_shown)
+            return;
+        m_shown = true;
+        const bool heldBack = std::any_of(m_fixed.cbegin(), m_fixed.cend(), [](const FixedControl& control) {
+            const auto* label = qobject_cast<const QLabel*>(control.widget.data());
+            return label && MeasuredWhenShown(*label);
+        });
+        if (heldBack)
+            Fit();
     }
 
 protected:
@@ -293,7 +323,7 @@ private:
         for (const FixedControl& control : std::as_const(m_fixed)) {
             if (!control.widget)
                 continue;
-            QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
+            QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size(), m_shown));
             for (const auto& [laidOut, now] : std::as_const(placed)) {
                 if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
                     continue;
@@ -333,6 +363,7 @@ private:
     QList<WrappedText> m_wrapped;
     QList<QPointer<QLabel>> m_autoSized; // labels that fit their text where nothing else places them
     bool m_fitPending = false;
+    bool m_shown = false; // the form has been shown (or is about to be): every label is measured
 };
 
 } // namespace
@@ -340,6 +371,15 @@ private:
 void FitControlsToText(QWidget& form)
 {
     new TextFit(form);
+}
+
+void FitControlsBeforeShowing(QWidget& form)
+{
+    const QList<QObject*> children = form.children();
+    for (QObject* child : children) {
+        if (auto* fit = dynamic_cast<TextFit*>(child))
+            fit->BeforeShowing();
+    }
 }
 
 } // namespace Forms

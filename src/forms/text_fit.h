@@ -16,6 +16,15 @@ namespace Forms {
 //   its centred text, and a word-wrapped label keeps its whole text visible however narrow the
 //   window is made; the layouts then give the window its minimum size.
 // The same is done again whenever the form's font or style changes.
+//
+// A label placed at a fixed position in a font whose size its layout sets (a title in a size of
+// its own) keeps its laid-out box until the form is first shown, and is measured then: measuring
+// it loads that font, each size of a face apart (fontconfig matches it against every installed
+// font), which a form that starts hidden does not need until it is shown.
 void FitControlsToText(QWidget& form);
+
+// What FitControlsToText left to the first showing, done now: call it as the form is about to be
+// shown, before it is placed on the screen.
+void FitControlsBeforeShowing(QWidget& form);
 
 } // namespace Forms

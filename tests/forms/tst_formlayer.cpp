@@ -279,6 +279,8 @@ private Q_SLOTS:
     void mainFormCenterCentresOverMainForm();
 
     void placedControlsGrowAndMoveOnlyAsFarAsTheyMust();
+    void titleInAFontOfItsOwnIsWholeWhenShown_data();
+    void titleInAFontOfItsOwnIsWholeWhenShown();
 
 private:
     bool m_savedRequireResource = false;
@@ -1060,6 +1062,42 @@ void TestFormLayer::placedControlsGrowAndMoveOnlyAsFarAsTheyMust()
     QCOMPARE(second->pos(), QPoint(10, 30));
     QCOMPARE(form->minimumSize(), QSize(400, 120));
     QCOMPARE(form->size(), QSize(500, 400));
+}
+
+void TestFormLayer::titleInAFontOfItsOwnIsWholeWhenShown_data()
+{
+    QTest::addColumn<int>("pointSize"); // of the desktop's font; 0: the default one
+    QTest::newRow("default font") << 0;
+    QTest::newRow("24 pt") << 24;
+}
+
+// A title whose size its layout sets, laid out too small for it: shown, it holds its text and
+// the line below it moves down clear of it, whenever the form was made.
+void TestFormLayer::titleInAFontOfItsOwnIsWholeWhenShown()
+{
+    QFETCH(int, pointSize);
+    const QFont laidOutFont = QApplication::font();
+    const auto restore = qScopeGuard([laidOutFont] { QApplication::setFont(laidOutFont); });
+    if (pointSize)
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+    const std::unique_ptr<Forms::TForm> form = CreateNamedForm("TFrmTitled");
+    auto* title = form->findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* line = form->findChild<QLabel*>(QStringLiteral("Label2"));
+    QCOMPARE(title->font().pixelSize(), 24);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(title->pos(), QPoint(10, 10));
+    QVERIFY2(title->width() >= title->sizeHint().width() && title->height() >= title->sizeHint().height(),
+             qPrintable(QStringLiteral("the title is %1x%2, its text needs %3x%4")
+                            .arg(title->width())
+                            .arg(title->height())
+                            .arg(title->sizeHint().width())
+                            .arg(title->sizeHint().height())));
+    QCOMPARE(line->size(), line->sizeHint());
+    QCOMPARE(line->pos(), QPoint(10, title->geometry().bottom() + 1 + 4));
+    QVERIFY(form->rect().contains(line->geometry()));
+    QCOMPARE(form->minimumSize(), form->size());
 }
 
 QTEST_MAIN(TestFormLayer)
