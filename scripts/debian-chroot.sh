@@ -57,6 +57,8 @@ host_mirror()
     local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     [ -n "$codename" ] && command -v apt-get >/dev/null || return 0
+    # apt's own fields, not the shell's.
+    # shellcheck disable=SC2016
     apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' 2>/dev/null \
         | awk -v codename="$codename" '$2 == codename { print $1; exit }'
 }
