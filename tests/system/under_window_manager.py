@@ -672,9 +672,10 @@ class UnderWindowManager(unittest.TestCase):
             file.write('[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,24,-1,5,50,0,0,0,0,0"\n'
                        'fixed="DejaVu Sans Mono,24,-1,5,50,0,0,0,0,0"\n')
         desktop = self.desktop()
-        # qt6ct 0.10 prints debug lines of its own; everything else on stderr is the program's.
+        # Debian 13's qt6ct 0.10 prints debug lines of its own (plain qDebug); the program itself
+        # prints none, so with debug output off its warnings still show.
         program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name,
-                                       "QT_LOGGING_RULES": "qt6ct.debug=false"})
+                                       "QT_LOGGING_RULES": "default.debug=false"})
         calendar = self.window(desktop, program, CALENDAR)
         # The calendar's controls still fit its designed client area.
         self.assertEqual(tuple(desktop.client(calendar)[2:]), CLIENT)
