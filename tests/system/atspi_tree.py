@@ -30,6 +30,10 @@ HELP = FACTS["help_name"]
 DAY_ONE = "Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви."
 FULL_MOON = "Полнолуние. Работать в саду не рекомендуется. Отдохните и помечайте о будущем оружае."
 FIRST_RELEASE = "1.000 (30.01.2011) - Первый публичный релиз"
+# Qt 6.11 says so when the AT-SPI registry asks it for a method it lacks: Qt's own notice, not
+# the program's.
+QT_UNIMPLEMENTED_ATSPI = 'qt.accessibility.atspi: AtSpiAdaptor::applicationInterface does not implement ' \
+    '"GetApplicationBusAddress"'
 # Generous: the accessibility bus and its registry start on first use.
 DEADLINE_SECONDS = 60
 
@@ -152,7 +156,8 @@ def check_running_program(executable, display, runtime, errors):
 
     def stderr():
         errors.seek(0)
-        return errors.read().decode("utf-8", "replace")
+        lines = errors.read().decode("utf-8", "replace").splitlines(keepends=True)
+        return "".join(line for line in lines if not line.startswith(QT_UNIMPLEMENTED_ATSPI))
     tree = None
     failures = []
 
