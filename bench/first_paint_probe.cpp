@@ -30,8 +30,8 @@ protected:
         m_seen = true;
         // The window's own paint comes first; its children and the flush to the backing store
         // follow within the same update, so the call waits until that update has returned.
-        QMetaObject::invokeMethod(
-            qApp, [] { g_then(); }, Qt::QueuedConnection);
+        const auto callThen = [] { g_then(); };
+        QMetaObject::invokeMethod(qApp, callThen, Qt::QueuedConnection);
         return false;
     }
 

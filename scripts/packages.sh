@@ -1,10 +1,17 @@
 # shellcheck shell=bash
-# Debian 12 packages, by purpose. Sourced by the scripts beside it, which use the lists.
+# Debian 12 and 13 packages, by purpose. Sourced by the scripts beside it, which use the lists.
+# Every name is a package of the release the script runs on, not a name another package provides
+# (dpkg never shows those installed, so they would be asked for on every run).
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(
-    cmake ninja-build g++
-    qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxcb1-dev
+    cmake ninja-build g++ pkgconf
+    qt6-base-dev qt6-tools-dev libxcb1-dev
 )
+# Debian 12 has Qt's OpenGL widgets, which Qt's UiTools needs, in a package of their own; from
+# Debian 13 on they are part of qt6-base-dev.
+if (. /etc/os-release && [ "${ID:-}" = debian ] && [ "${VERSION_ID:-}" = 12 ]); then
+    BUILD_PACKAGES+=(libqt6opengl6-dev)
+fi
 RUN_PACKAGES=(
     fonts-dejavu-core qt6-translations-l10n
 )
@@ -18,14 +25,21 @@ TEST_PACKAGES=(
     fonts-noto-core fonts-liberation2
 )
 
-# Installs whichever of the given packages are missing; asks for root only when something is.
-install_packages()
+# missing_packages <package>...: those of the given packages that are not installed, one a line.
+missing_packages()
 {
-    local missing=()
     local package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || echo "$package"
     done
+}
+
+# Installs whichever of the given packages are missing; with all of them installed it does nothing
+# at all, and it asks for root only when something is missing.
+install_packages()
+{
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)

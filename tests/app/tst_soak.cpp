@@ -30,6 +30,52 @@
 #endif
 #endif
 
+// What differs between platforms and builds stays out of the test class, whose functions then
+// read the same to every clang-format version.
+namespace {
+
+#if defined(TIVERON_UNDER_ASAN)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// Linux has the resident size in a file of /proc, which a container may lack.
+bool CanReadResidentSize()
+{
+#if defined(Q_OS_WIN)
+    return true;
+#else
+    return QFile::exists(QStringLiteral("/proc/self/statm"));
+#endif
+}
+
+// The process's resident size in bytes, or -1 if it cannot be read.
+qint64 ResidentBytes()
+{
+    // Deferred deletions and freed heap that the allocator could give back are not growth.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+#if defined(Q_OS_WIN)
+    // The working set is what Windows keeps in memory for the process: its resident size.
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return static_cast<qint64>(counters.WorkingSetSize);
+#else
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#endif
+}
+
+} // namespace
+
 // A long day of use keeps the process's memory flat: opening and closing the About window and
 // moving through the days over and over again costs nothing once the first of each has been paid
 // for (fonts, glyph caches, the About window's native window).
@@ -40,14 +86,11 @@ class TestSoak : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-#if defined(TIVERON_UNDER_ASAN)
-        QSKIP("AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing "
-              "about leaks here; LeakSanitizer checks them in this build instead.");
-#endif
-#if !defined(Q_OS_WIN)
-        if (!QFile::exists(QStringLiteral("/proc/self/statm")))
+        if constexpr (UnderAddressSanitizer)
+            QSKIP("AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing "
+                  "about leaks here; LeakSanitizer checks them in this build instead.");
+        if (!CanReadResidentSize())
             QSKIP("no /proc/self/statm to read the resident size from");
-#endif
 
         m_expected.Fill();
         m_application = ShowProgramWindows();
@@ -55,24 +98,21 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->ListBoxLeft));
     }
 
-    void cleanupTestCase()
-    {
-        m_application.reset();
-    }
+    void cleanupTestCase() { m_application.reset(); }
 
     void shouldKeepMemoryFlatThroughOpeningsAndDayChanges()
     {
         // The first hundred openings and thousand day changes fill every cache there is.
         useFor(100, 1000);
         QVERIFY(!QTest::currentTestFailed());
-        const qint64 before = residentBytes();
+        const qint64 before = ResidentBytes();
         QVERIFY(before > 0);
         const qsizetype widgetsBefore = QApplication::allWidgets().size();
         const qsizetype objectsBefore = objectCount();
 
         useFor(900, 9000);
         QVERIFY(!QTest::currentTestFailed());
-        const qint64 after = residentBytes();
+        const qint64 after = ResidentBytes();
 
         const qint64 growth = after - before;
         qInfo("resident size %lld KiB after the first hundred openings, %lld KiB after a thousand "
@@ -89,10 +129,7 @@ private Q_SLOTS:
 private:
     static constexpr qint64 MaxGrowth = 1024 * 1024;
 
-    QListWidget* list() const
-    {
-        return FrmMain->ListBoxLeft;
-    }
+    QListWidget* list() const { return FrmMain->ListBoxLeft; }
 
     // Openings of the About window, each followed by a tenth of the day changes.
     void useFor(int openings, int dayChanges)
@@ -160,29 +197,6 @@ private:
     {
         return qApp->findChildren<QObject*>().size() + FrmMain->findChildren<QObject*>().size() +
             FrmAbout->findChildren<QObject*>().size();
-    }
-
-    static qint64 residentBytes()
-    {
-        // Deferred deletions and freed heap that the allocator could give back are not growth.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-#if defined(Q_OS_WIN)
-        // The working set is what Windows keeps in memory for the process: its resident size.
-        PROCESS_MEMORY_COUNTERS counters{};
-        if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-            return -1;
-        return static_cast<qint64>(counters.WorkingSetSize);
-#else
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> fields = statm.readAll().split(' ');
-        return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-#endif
     }
 
     std::unique_ptr<Forms::TApplication> m_application;

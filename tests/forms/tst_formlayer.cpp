@@ -758,6 +758,9 @@ void TestFormLayer::ownedFormsAreDialogsDescribedByTheirLabels()
     QAccessibleInterface* second = QAccessible::queryAccessibleInterface(secondForm);
     QVERIFY(second);
     QCOMPARE(second->role(), QAccessible::Dialog);
+    // A screen reader meets a window once it is shown; before that, newer Qt names it "".
+    secondForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(secondForm));
     QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Good form"));
     // Its one label; the buttons and the list speak for themselves.
     QCOMPARE(second->text(QAccessible::Description), QStringLiteral("A label to click"));

@@ -38,7 +38,19 @@ field() { dpkg-deb -f "$deb" "$1"; }
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 2 ] || fail "no long description: $description"
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//')
-for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6uitools6 qt6-translations-l10n; do
+# library_package <file name>: the installed package that holds the library (libqt6core6 on
+# Debian 12, libqt6core6t64 on Debian 13).
+library_package()
+{
+    dpkg-query -S "*/$1" 2>/dev/null | sed -nE 's/^([^:,]+)(:[^:,]+)?: .*/\1/p' | head -n 1
+}
+qt_packages=()
+for library in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6 libQt6UiTools.so.6; do
+    package=$(library_package "$library")
+    [ -n "$package" ] || { echo "FAIL: no installed package holds $library" >&2; exit 1; }
+    qt_packages+=("$package")
+done
+for package in libc6 "${qt_packages[@]}" qt6-translations-l10n; do
     grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
 done
 

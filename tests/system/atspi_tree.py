@@ -30,6 +30,10 @@ HELP = FACTS["help_name"]
 DAY_ONE = "Высаживаем хвойные деревья и кустарники. Обрезаем больные и поврежденные ветви."
 FULL_MOON = "Полнолуние. Работать в саду не рекомендуется. Отдохните и помечайте о будущем оружае."
 FIRST_RELEASE = "1.000 (30.01.2011) - Первый публичный релиз"
+# Qt 6.11 says so when the AT-SPI registry asks it for a method it lacks: Qt's own notice, not
+# the program's.
+QT_UNIMPLEMENTED_ATSPI = 'qt.accessibility.atspi: AtSpiAdaptor::applicationInterface does not implement ' \
+    '"GetApplicationBusAddress"'
 # Generous: the accessibility bus and its registry start on first use.
 DEADLINE_SECONDS = 60
 
@@ -39,7 +43,10 @@ class Node:
 
     def __init__(self, accessible, parent):
         self.parent = parent
-        self.role = accessible.getRoleName()
+        # Roles are compared by value: their names change between AT-SPI versions ("push button"
+        # is "button" from at-spi2-core 2.56 on).
+        self.role = accessible.getRole()
+        self.role_name = accessible.getRoleName()
         self.name = accessible.name or ""
         self.description = accessible.description or ""
         self.showing = accessible.getState().contains(pyatspi.STATE_SHOWING)
@@ -66,7 +73,7 @@ class Node:
 
     def dump(self, depth=0):
         text = f" text={self.text[:60]!r}" if self.text else ""
-        lines = [f"{'  ' * depth}{self.role} {self.name[:60]!r}{text}{'' if self.showing else ' (hidden)'}"]
+        lines = [f"{'  ' * depth}{self.role_name} {self.name[:60]!r}{text}{'' if self.showing else ' (hidden)'}"]
         for child in self.children[:32]:
             lines.extend(child.dump(depth + 1))
         return lines
@@ -149,7 +156,8 @@ def check_running_program(executable, display, runtime, errors):
 
     def stderr():
         errors.seek(0)
-        return errors.read().decode("utf-8", "replace")
+        lines = errors.read().decode("utf-8", "replace").splitlines(keepends=True)
+        return "".join(line for line in lines if not line.startswith(QT_UNIMPLEMENTED_ATSPI))
     tree = None
     failures = []
 
@@ -163,16 +171,16 @@ def check_running_program(executable, display, runtime, errors):
     try:
         # The calendar window, filled: its last day is on the bus.
         tree = poll(lambda: "the program never showed its days on the accessibility bus",
-                    lambda: (lambda t: t if t.find("list item", "30") else None)(snapshot()), program)
+                    lambda: (lambda t: t if t.find(pyatspi.ROLE_LIST_ITEM, "30") else None)(snapshot()), program)
 
         windows = [(child.role, child.name) for child in tree.children]
-        check(("frame", CALENDAR) in windows, f"the calendar is not read as a window: {windows}")
+        check((pyatspi.ROLE_FRAME, CALENDAR) in windows, f"the calendar is not read as a window: {windows}")
 
-        days = tree.find("list", "Дни сентября 2011")
+        days = tree.find(pyatspi.ROLE_LIST, "Дни сентября 2011")
         check(len(days) == 1, "no list named 'Дни сентября 2011'")
         if days:
             items = [(child.role, child.name) for child in days[0].children]
-            check(items == [("list item", str(day)) for day in range(1, 31)],
+            check(items == [(pyatspi.ROLE_LIST_ITEM, str(day)) for day in range(1, 31)],
                   f"the day list does not read 1..30: {items}")
             # Each day is described by its recommendation, which a screen reader speaks after the
             # number as the selection moves.
@@ -184,9 +192,9 @@ def check_running_program(executable, display, runtime, errors):
 
         # Only windows are frames: a screen reader bounds its review of the window by the nearest
         # frame. The panels are groupings, the one around the recommendation named.
-        frames = [node for node in tree.walk() if node.role == "frame" and node.parent is not tree]
+        frames = [node for node in tree.walk() if node.role == pyatspi.ROLE_FRAME and node.parent is not tree]
         check(not frames, f"panels read as frames: {[(node.name, node.parent.role) for node in frames]}")
-        panels = [node.name for node in tree.walk() if node.role == "panel"]
+        panels = [node.name for node in tree.walk() if node.role == pyatspi.ROLE_PANEL]
         check(len(panels) == 4 and "Рекомендация на выбранный день" in panels,
               f"the four plain panels are not groupings: {panels}")
 
@@ -195,7 +203,7 @@ def check_running_program(executable, display, runtime, errors):
         check(bool(description) and description[0].inside("Рекомендация на выбранный день"),
               "the recommendation is not inside 'Рекомендация на выбранный день'")
 
-        buttons = tree.find("push button", HELP)
+        buttons = tree.find(pyatspi.ROLE_PUSH_BUTTON, HELP)
         check(len(buttons) == 1, f"no push button named {HELP!r}")
         if buttons:
             press_help = buttons[0].accessible.queryAction()
@@ -206,18 +214,18 @@ def check_running_program(executable, display, runtime, errors):
 
             def about_shown():
                 t = snapshot()
-                return t if any(w.showing for w in t.find("dialog", ABOUT)) else None
+                return t if any(w.showing for w in t.find(pyatspi.ROLE_DIALOG, ABOUT)) else None
 
             tree = poll(lambda: f"pressing {HELP!r} showed no About window", about_shown, program)
-            dialogs = tree.find("dialog", ABOUT)
+            dialogs = tree.find(pyatspi.ROLE_DIALOG, ABOUT)
             check(len(dialogs) == 1, "the About window is not read as a dialog")
-            history = tree.find("text", "История версий")
+            history = tree.find(pyatspi.ROLE_TEXT, "История версий")
             check(len(history) == 1, "no text box named 'История версий'")
             check(bool(history) and FIRST_RELEASE in history[0].text,
                   "the version history's text is not read")
-            check(len(tree.find("push button", "OK")) == 1, "no OK button in the About window")
+            check(len(tree.find(pyatspi.ROLE_PUSH_BUTTON, "OK")) == 1, "no OK button in the About window")
             # The maker's address: a link a screen reader can press, still out of the tab order.
-            links = [node for node in tree.walk() if node.role == "link"]
+            links = [node for node in tree.walk() if node.role == pyatspi.ROLE_LINK]
             check(len(links) == 1 and "." in links[0].name, f"no link with the maker's address: {links}")
             if links:
                 action = links[0].accessible.queryAction()
@@ -236,7 +244,7 @@ def check_running_program(executable, display, runtime, errors):
             time.sleep(1.5)
             check(program.poll() is None, "the program ended after '?' was pressed with About open")
             windows = sorted((child.role, child.name) for child in snapshot().children if child.showing)
-            check(windows == [("dialog", ABOUT), ("frame", CALENDAR)],
+            check(windows == [(pyatspi.ROLE_DIALOG, ABOUT), (pyatspi.ROLE_FRAME, CALENDAR)],
                   f"pressing '?' with About open left these windows: {windows}")
     except AssertionError as error:
         failures.append(str(error))

@@ -667,9 +667,15 @@ class UnderWindowManager(unittest.TestCase):
         self.addCleanup(config.cleanup)
         os.makedirs(os.path.join(config.name, "qt6ct"))
         with open(os.path.join(config.name, "qt6ct", "qt6ct.conf"), "w") as file:
-            file.write('[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,24,-1,5,50,0,0,0,0,0"\n')
+            # Both fonts, as qt6ct itself writes them: without a fixed one Qt warns of an invalid
+            # font description.
+            file.write('[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,24,-1,5,50,0,0,0,0,0"\n'
+                       'fixed="DejaVu Sans Mono,24,-1,5,50,0,0,0,0,0"\n')
         desktop = self.desktop()
-        program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name})
+        # Debian 13's qt6ct 0.10 prints debug lines of its own (plain qDebug); the program itself
+        # prints none, so with debug output off its warnings still show.
+        program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name,
+                                       "QT_LOGGING_RULES": "default.debug=false"})
         calendar = self.window(desktop, program, CALENDAR)
         # The calendar's controls still fit its designed client area.
         self.assertEqual(tuple(desktop.client(calendar)[2:]), CLIENT)
