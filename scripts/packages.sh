@@ -4,7 +4,7 @@
 # (dpkg never shows those installed, so they would be asked for on every run).
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(
-    cmake ninja-build g++ pkgconf
+    cmake ninja-build g++
     qt6-base-dev qt6-tools-dev libxcb1-dev
 )
 # Debian 12 has Qt's OpenGL widgets, which Qt's UiTools needs, in a package of their own; from
