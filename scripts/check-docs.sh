@@ -14,7 +14,13 @@ anchors_of()
         sed -E 's/^#+ +//; s/ +#*$//; s/.*/\L&/; s/[^[:alnum:] _-]//g; s/ /-/g'
 }
 
-mapfile -t documents < <(git ls-files '*.md')
+# A list that cannot be made (no git, or not a git checkout) is a failure, not "0 files".
+listing=$(git ls-files '*.md') || { echo "Cannot list the Markdown files with git" >&2; exit 1; }
+mapfile -t documents <<<"$listing"
+if [ -z "$listing" ]; then
+    echo "git lists no Markdown files: nothing to check" >&2
+    exit 1
+fi
 broken=()
 checked=0
 for document in "${documents[@]}"; do

@@ -4,15 +4,24 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
-install_packages shellcheck
+install_packages shellcheck git
 
-# The .sh files, and the scripts named without the ending that say they are shell scripts.
+# The .sh files, and the scripts named without the ending that say they are shell scripts. A list
+# that cannot be made (no git, or not a git checkout) is a failure, not "0 scripts".
+if ! scripts=$(git ls-files '*.sh') || ! others=$(git ls-files -- ':!*.sh'); then
+    echo "Cannot list the shell scripts with git" >&2
+    exit 1
+fi
 mapfile -t files < <(
-    git ls-files '*.sh'
-    git ls-files -- ':!*.sh' | while read -r file; do
+    printf '%s\n' "$scripts"
+    while read -r file; do
         [ -f "$file" ] && head -n 1 "$file" | grep -qE '^#!.*\b(ba|da)?sh\b' && echo "$file"
-    done
+    done <<<"$others"
 )
+if [ -z "$scripts" ]; then
+    echo "git lists no shell scripts: nothing to check" >&2
+    exit 1
+fi
 # A sourced file's path is read relative to the script that sources it.
 if ! shellcheck --external-sources --source-path=SCRIPTDIR "${files[@]}"; then
     echo "shellcheck found the above in the project's shell scripts" >&2
