@@ -17,7 +17,6 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -28,6 +27,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from layout_facts import layout_facts  # noqa: E402
+from program_process import ProgramProcess  # noqa: E402
 
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
@@ -237,29 +237,6 @@ class Weston(Compositor):
         self.xwayland = found.group(1)
 
 
-class Program:
-    """The program in a process of its own, its stderr kept."""
-
-    def __init__(self, executable, environment):
-        self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([executable], env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.errors)
-
-    def check_alive(self):
-        if self.process.poll() is not None:
-            raise AssertionError("the program ended (%d): %s" % (self.process.returncode, self.stderr()))
-
-    def stderr(self):
-        self.errors.seek(0)
-        return self.errors.read().decode("utf-8", "replace")
-
-    def stop(self):
-        if self.process.poll() is None:
-            os.kill(self.process.pid, signal.SIGKILL)
-            self.process.wait()
-        self.errors.close()
-
-
 def inside(point, rect):
     x, y = point
     left, top, width, height = rect
@@ -281,7 +258,7 @@ class Session(unittest.TestCase):
         return thing
 
     def start(self, environment):
-        return self.keep(Program(self.executable, environment))
+        return self.keep(ProgramProcess(self.executable, environment))
 
 
 class UnderKWin(Session):

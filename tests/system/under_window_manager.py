@@ -23,6 +23,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from layout_facts import layout_facts  # noqa: E402
+from program_process import ProgramProcess  # noqa: E402
 from system_python import require_module  # noqa: E402
 
 require_module("Xlib", "python3-xlib")
@@ -257,29 +258,19 @@ class Desktop:
                  for x in range(width)] for y in range(height)]
 
 
-class Program:
+class Program(ProgramProcess):
     """The program in a process of its own on the desktop, its stderr kept."""
 
     def __init__(self, executable, desktop, environment=None):
         self.runtime = tempfile.TemporaryDirectory()
         os.chmod(self.runtime.name, 0o700)
-        self.errors = tempfile.TemporaryFile()
         env = dict(os.environ, DISPLAY=desktop.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime.name)
         env.pop("WAYLAND_DISPLAY", None)
         env.update(environment or {})
-        self.process = subprocess.Popen([executable], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.errors)
-
-    def stderr(self):
-        self.errors.seek(0)
-        return self.errors.read().decode("utf-8", "replace")
+        super().__init__(executable, env)
 
     def stop(self):
-        if self.process.poll() is None:
-            os.kill(self.process.pid, signal.SIGCONT)
-            self.process.kill()
-            self.process.wait()
-        self.errors.close()
+        super().stop()
         self.runtime.cleanup()
 
 
