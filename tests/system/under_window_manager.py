@@ -23,6 +23,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from layout_facts import layout_facts  # noqa: E402
+from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 from system_python import require_module  # noqa: E402
 
@@ -77,17 +78,7 @@ class Desktop:
 
     def __init__(self, width, height, manager="openbox"):
         self.size = (width, height)
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.server.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
+        self.server, self.name = start_xvfb(width, height)
         self.config = tempfile.TemporaryDirectory()
         environment = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=self.config.name)
         self.manager = subprocess.Popen(WINDOW_MANAGERS[manager], env=environment,
@@ -106,12 +97,7 @@ class Desktop:
     def stop(self):
         self.x.close()
         for process in (self.manager, self.server):
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            stop_process(process)
         self.config.cleanup()
 
     def atom(self, name):
