@@ -32,7 +32,7 @@ struct XcbKeymapCalls
     decltype(&xcb_query_keymap_reply) queryKeymapReply = nullptr;
 };
 
-template<typename Function>
+template <typename Function>
 void Resolve(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
