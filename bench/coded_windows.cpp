@@ -6,12 +6,17 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+
+#include <algorithm>
+#include <functional>
 
 namespace Bench {
 
@@ -54,9 +59,51 @@ QLabel* Header(QWidget* parent, const char* name, const QString& text)
     return label;
 }
 
+// The day's description keeps its whole text at the narrowest its column can become: its frame
+// is as wide as the longest word and as high as the text at the column's minimum width.
+void KeepTextWhole(QFrame& frame, const QLabel& text, const QFrame& column)
+{
+    const int sides = 2 * frame.frameWidth();
+    frame.setMinimumWidth(text.minimumSizeHint().width() + sides);
+    const int narrowest =
+        std::max(text.minimumSizeHint().width(), column.minimumSizeHint().width() - 2 * column.frameWidth() - sides);
+    frame.setMinimumHeight(text.heightForWidth(narrowest) + sides);
+}
+
+// The calendar's window measures the description it was given as it is first shown, and keeps
+// on the screen it is shown on.
+class MainWindow final : public QWidget
+{
+public:
+    void setVisible(bool visible) override
+    {
+        if (visible && !isVisible()) {
+            if (m_fitText)
+                m_fitText();
+            KeepOnScreen();
+        }
+        QWidget::setVisible(visible);
+    }
+
+    std::function<void()> m_fitText;
+
+private:
+    void KeepOnScreen()
+    {
+        const QScreen* screen = QGuiApplication::screenAt(pos());
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const int x = std::max(area.left(), std::min(pos().x(), area.right() + 1 - width()));
+        const int y = std::max(area.top(), std::min(pos().y(), area.bottom() + 1 - height()));
+        if (QPoint(x, y) != pos())
+            move(x, y);
+    }
+};
+
 std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
 {
-    auto form = std::make_unique<QWidget>();
+    auto form = std::make_unique<MainWindow>();
     form->setObjectName(QStringLiteral("TFrmMain"));
     form->resize(716, 432);
     form->setWindowTitle(QStringLiteral("Тиверон на сентябрь 2011"));
@@ -117,6 +164,14 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
 
     QWidget::setTabOrder(list, about);
 
+    // The header's caption stays clear of "?" on either side.
+    header->ensurePolished();
+    constexpr int Gap = 4;
+    header->setMinimumWidth(header->fontMetrics().horizontalAdvance(header->text()) +
+                            2 * (about->minimumWidth() + Gap) + 2 * header->frameWidth());
+    KeepTextWhole(*textFrame, *content, *right);
+    form->m_fitText = [textFrame, content, right] { KeepTextWhole(*textFrame, *content, *right); };
+
     for (int position = 0; position < TDayTexts::Count; ++position)
         list->addItem(TDayTexts::Label(position));
     content->setText(texts.Text(0));
@@ -133,6 +188,7 @@ std::unique_ptr<QWidget> BuildAbout()
 {
     auto form = std::make_unique<QWidget>();
     form->setObjectName(QStringLiteral("TFrmAbout"));
+    form->setMinimumSize(336, 240);
     form->resize(336, 240);
     form->setWindowTitle(QStringLiteral("О программе"));
 
@@ -151,13 +207,19 @@ std::unique_ptr<QWidget> BuildAbout()
 
     auto* version = Named<QLabel>(form.get(), "Label2");
     version->setGeometry(16, 32, 93, 16);
+    version->setAccessibleDescription(QStringLiteral("версия"));
     version->setText(QString::fromUtf8(BuildInfo::AboutVersion));
     version->setTextFormat(Qt::PlainText);
 
     auto* site = Named<QLabel>(form.get(), "Label3");
     site->setGeometry(16, 56, 107, 16);
     site->setCursor(Qt::PointingHandCursor);
-    site->setStyleSheet(QStringLiteral("#Label3 { color: blue; }"));
+    site->setAccessibleDescription(QStringLiteral("сайт"));
+    QPalette link = site->palette();
+    link.setResolveMask(0);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        link.setColor(group, QPalette::WindowText, Qt::blue);
+    site->setPalette(link);
     site->setText(SiteAddress());
     site->setTextFormat(Qt::PlainText);
 

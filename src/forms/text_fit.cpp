@@ -144,7 +144,7 @@ public:
                 m_limited.append({component, component->minimumSize(), component->maximumSize()});
             if (label && label->wordWrap()) {
                 QWidget* holder = label->parentWidget();
-                m_wrapped.append({label, {holder, holder->minimumSize(), holder->maximumSize()}});
+                m_wrapped.append({label, {holder, holder->minimumSize(), holder->maximumSize()}, {}});
                 holder->installEventFilter(this);
             }
         }
@@ -153,17 +153,23 @@ public:
     }
 
     // Measures the labels that were left at their laid-out boxes (see text_fit.h).
+    // Also fits the word-wrapped labels to the texts they were given while the form was hidden,
+    // which asked for no new layout where none had been made yet.
     void BeforeShowing()
     {
-        if (m_shown)
-            return;
+        const bool first = !m_shown;
         m_shown = true;
-        const bool heldBack = std::any_of(m_fixed.cbegin(), m_fixed.cend(), [](const FixedControl& control) {
-            const auto* label = qobject_cast<const QLabel*>(control.widget.data());
-            return label && MeasuredWhenShown(*label);
-        });
-        if (heldBack)
-            Fit();
+        const bool heldBack = first && std::any_of(m_fixed.cbegin(), m_fixed.cend(), [](const FixedControl& control) {
+                                  const auto* label = qobject_cast<const QLabel*>(control.widget.data());
+                                  return label && MeasuredWhenShown(*label);
+                              });
+        if (!heldBack && m_wrapped.isEmpty())
+            return;
+        Fit();
+        // Laid out now, with the minimum just set, so that the form is placed at the size it is
+        // shown with; showing it then finds the layout done.
+        if (QLayout* top = m_form.layout(); top && !m_wrapped.isEmpty())
+            top->activate();
     }
 
 protected:
@@ -189,6 +195,37 @@ protected:
     }
 
 private:
+    struct WrappedText
+    {
+        QPointer<QLabel> label;
+        SizeLimits holder;
+        // The label's height at the last width it was measured at, for its text, font and
+        // margins then: laying the text out again for the same answer is the costly part.
+        struct Measured
+        {
+            QString text;
+            QFont font;
+            QMargins margins;
+            int margin = 0;
+            int indent = -1;
+            int width = -1;
+            int height = 0;
+        } measured;
+    };
+
+    static int TextHeight(WrappedText& wrapped, int width)
+    {
+        const QLabel& label = *wrapped.label;
+        WrappedText::Measured& measured = wrapped.measured;
+        const bool same = measured.width == width && measured.text == label.text() && measured.font == label.font() &&
+            measured.margins == label.contentsMargins() && measured.margin == label.margin() &&
+            measured.indent == label.indent();
+        if (!same)
+            measured = {label.text(),   label.font(), label.contentsMargins(),    label.margin(),
+                        label.indent(), width,        label.heightForWidth(width)};
+        return measured.height;
+    }
+
     static bool InLayout(const QWidget& widget)
     {
         const QWidget* parent = widget.parentWidget();
@@ -215,9 +252,9 @@ private:
             if (label && !label->wordWrap())
                 FitCaption(*label, limits);
         }
-        for (const WrappedText& wrapped : std::as_const(m_wrapped)) {
+        for (WrappedText& wrapped : m_wrapped) {
             if (wrapped.label && wrapped.holder.widget)
-                FitWrappedText(*wrapped.label, wrapped.holder);
+                FitWrappedText(wrapped);
         }
         for (QLabel* label : std::as_const(m_autoSized)) {
             if (label)
@@ -276,8 +313,10 @@ private:
     // A word-wrapped label keeps its whole text visible at the narrowest its column can become.
     // (The frame that holds it is what keeps the room, so that the label itself still measures
     // its text at any width as Qt does.)
-    static void FitWrappedText(QLabel& label, const SizeLimits& holder)
+    static void FitWrappedText(WrappedText& wrapped)
     {
+        QLabel& label = *wrapped.label;
+        const SizeLimits& holder = wrapped.holder;
         QWidget& frame = *holder.widget;
         const QLayout* layout = frame.layout();
         const QMargins margins = frame.contentsMargins() + layout->contentsMargins();
@@ -297,16 +336,18 @@ private:
             frame.setMinimumWidth(width);
         const int height =
             std::max(holder.minimum.height(),
-                     label.heightForWidth(NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
+                     TextHeight(wrapped, NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
         if (frame.minimumHeight() == height)
             return;
         frame.setMinimumHeight(height);
         // The window's own minimum follows now, not when each layout around the frame has had
-        // its turn: a resize meanwhile would be held to the last text's.
+        // its turn: a resize meanwhile would be held to the last text's. A hidden window is laid
+        // out as it is shown (BeforeShowing), once for whatever texts it was given meanwhile.
         QWidget* window = frame.window();
         for (QWidget* outer = frame.parentWidget(); outer && outer != window; outer = outer->parentWidget())
             outer->updateGeometry();
-        if (QLayout* top = window->layout())
+        QLayout* top = window->layout();
+        if (top && window->isVisible())
             top->activate();
     }
 
@@ -355,11 +396,6 @@ private:
     const QSize m_laidOutSize;
     QList<FixedControl> m_fixed; // in the order of their laid-out tops
     QList<SizeLimits> m_limited;
-    struct WrappedText
-    {
-        QPointer<QLabel> label;
-        SizeLimits holder;
-    };
     QList<WrappedText> m_wrapped;
     QList<QPointer<QLabel>> m_autoSized; // labels that fit their text where nothing else places them
     bool m_fitPending = false;
