@@ -7,7 +7,9 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../support/lib/require_tools.sh"
 require_tools Xvfb:xvfb xdotool:xdotool dbus-run-session:dbus kwin_wayland:kwin-wayland weston:weston \
     Xwayland:xwayland
-[ -e "$2/libqwayland-generic.so" ] || skip_or_fail "Qt's Wayland platform is not installed (package qt6-wayland)"
+# libqwayland-generic.so up to Qt 6.10, libqwayland.so from 6.11 on.
+compgen -G "$2/libqwayland*.so" >/dev/null ||
+    skip_or_fail "Qt's Wayland platform is not installed (package qt6-wayland)"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip_or_fail "the accessibility bus is not installed (package at-spi2-core)"
 # The bindings are packaged for the system's Python, whatever python3 comes first on PATH.
 /usr/bin/python3 -c 'import gi, pyatspi, Xlib' 2>/dev/null ||
