@@ -21,6 +21,7 @@ import pyatspi
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from layout_facts import layout_facts  # noqa: E402
+from private_x_server import start_xvfb, stop_process  # noqa: E402
 
 FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 CALENDAR = FACTS["calendar_title"]
@@ -87,21 +88,6 @@ def application(pid):
     return None
 
 
-def start_x_server():
-    """A private Xvfb on a display number it picks itself, so parallel runs never collide."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        server.kill()
-        raise SystemExit("FAIL: Xvfb did not start")
-    return server, f":{display}"
-
-
 def poll(describe, probe, program):
     """Calls probe until it returns something; fails with describe() after the deadline or as
     soon as the program has ended."""
@@ -124,14 +110,17 @@ def poll(describe, probe, program):
 
 
 def main(executable):
-    x_server, display = start_x_server()
+    # A private Xvfb on a display number it picks itself, so parallel runs never collide.
+    try:
+        x_server, display = start_xvfb(1280, 1024)
+    except RuntimeError as error:
+        raise SystemExit(f"FAIL: {error}")
     # The server goes whatever happens to the program, even when it cannot be started at all:
     # a server left running keeps the test's output open until CTest's timeout.
     try:
         return check_program(executable, display)
     finally:
-        x_server.terminate()
-        x_server.wait(timeout=10)
+        stop_process(x_server)
 
 
 def check_program(executable, display):
