@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace Bench {
 
@@ -70,22 +72,36 @@ void KeepTextWhole(QFrame& frame, const QLabel& text, const QFrame& column)
     frame.setMinimumHeight(text.heightForWidth(narrowest) + sides);
 }
 
-// The calendar's window measures the description it was given as it is first shown, and keeps
-// on the screen it is shown on.
-class MainWindow final : public QWidget
+// A window that is fitted to its texts as it is first shown, and whose minimums that keep its
+// texts whole when it is made smaller follow its first paint; the calendar's also keeps on the
+// screen it is shown on.
+class CodedWindow final : public QWidget
 {
 public:
     void setVisible(bool visible) override
     {
         if (visible && !isVisible()) {
-            if (m_fitText)
-                m_fitText();
-            KeepOnScreen();
+            if (m_fitWhenShown) {
+                m_fitWhenShown();
+                m_fitWhenShown = nullptr;
+            }
+            if (m_keepsOnScreen)
+                KeepOnScreen();
         }
         QWidget::setVisible(visible);
     }
 
-    std::function<void()> m_fitText;
+    std::function<void()> m_fitWhenShown;
+    std::function<void()> m_fitWhenPainted;
+    bool m_keepsOnScreen = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_fitWhenPainted)
+            QTimer::singleShot(0, this, std::exchange(m_fitWhenPainted, nullptr));
+        QWidget::paintEvent(event);
+    }
 
 private:
     void KeepOnScreen()
@@ -103,7 +119,8 @@ private:
 
 std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
 {
-    auto form = std::make_unique<MainWindow>();
+    auto form = std::make_unique<CodedWindow>();
+    form->m_keepsOnScreen = true;
     form->setObjectName(QStringLiteral("TFrmMain"));
     form->resize(716, 432);
     form->setWindowTitle(QStringLiteral("Тиверон на сентябрь 2011"));
@@ -164,13 +181,14 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
 
     QWidget::setTabOrder(list, about);
 
-    // The header's caption stays clear of "?" on either side.
-    header->ensurePolished();
-    constexpr int Gap = 4;
-    header->setMinimumWidth(header->fontMetrics().horizontalAdvance(header->text()) +
-                            2 * (about->minimumWidth() + Gap) + 2 * header->frameWidth());
-    KeepTextWhole(*textFrame, *content, *right);
-    form->m_fitText = [textFrame, content, right] { KeepTextWhole(*textFrame, *content, *right); };
+    // The header's caption stays clear of "?" on either side, and the description whole.
+    form->m_fitWhenPainted = [header, about, textFrame, content, right] {
+        constexpr int Gap = 4;
+        header->setMinimumWidth(header->fontMetrics().horizontalAdvance(header->text()) +
+                                2 * (about->minimumWidth() + Gap) + 2 * header->frameWidth());
+        KeepTextWhole(*textFrame, *content, *right);
+        right->window()->layout()->activate();
+    };
 
     for (int position = 0; position < TDayTexts::Count; ++position)
         list->addItem(TDayTexts::Label(position));
@@ -186,9 +204,8 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
 
 std::unique_ptr<QWidget> BuildAbout()
 {
-    auto form = std::make_unique<QWidget>();
+    auto form = std::make_unique<CodedWindow>();
     form->setObjectName(QStringLiteral("TFrmAbout"));
-    form->setMinimumSize(336, 240);
     form->resize(336, 240);
     form->setWindowTitle(QStringLiteral("О программе"));
 
@@ -240,8 +257,12 @@ std::unique_ptr<QWidget> BuildAbout()
     QWidget::setTabOrder(ok, history);
 
     form->ensurePolished();
-    version->adjustSize();
-    site->adjustSize();
+    CodedWindow* const window = form.get();
+    window->m_fitWhenShown = [window, version, site] {
+        version->adjustSize();
+        site->adjustSize();
+        window->setMinimumSize(336, 240);
+    };
     return form;
 }
 

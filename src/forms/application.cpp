@@ -8,7 +8,6 @@
 #include "scoped_message_handler.h"
 
 #include <QApplication>
-#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +134,7 @@ void TApplication::Initialize(const TProgramIdentity& identity)
     if (!QCoreApplication::instance()) {
         m_programName = identity.name.toLocal8Bit();
         m_argv[0] = m_programName.data();
-        m_platform = DefaultPlatformFor(QProcessEnvironment::systemEnvironment()).toLocal8Bit();
+        m_platform = DefaultPlatform().toLocal8Bit();
         if (!m_platform.isEmpty()) {
             m_platformOption = QByteArrayLiteral("-platform");
             m_argv[m_argc++] = m_platformOption.data();

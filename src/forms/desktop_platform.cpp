@@ -5,29 +5,39 @@ namespace Forms {
 namespace {
 
 // XDG_CURRENT_DESKTOP is a colon-separated list, such as "ubuntu:GNOME".
-bool IsGnome(const QProcessEnvironment& environment)
+template <typename Variable>
+bool IsGnome(const Variable& variable)
 {
-    const QStringList desktops =
-        environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList desktops = variable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return desktops.contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
 }
 
-bool IsWaylandSession(const QProcessEnvironment& environment)
+template <typename Variable>
+bool IsWaylandSession(const Variable& variable)
 {
-    return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
-        environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+    return !variable("WAYLAND_DISPLAY").isEmpty() || variable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+
+template <typename Variable>
+QString PlatformFor(const Variable& variable)
+{
+    if (!variable("QT_QPA_PLATFORM").isEmpty())
+        return {};
+    if (!IsGnome(variable) || !IsWaylandSession(variable) || variable("DISPLAY").isEmpty())
+        return {};
+    return QStringLiteral("xcb;wayland");
 }
 
 } // namespace
 
 QString DefaultPlatformFor(const QProcessEnvironment& environment)
 {
-    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
-        return {};
-    if (!IsGnome(environment) || !IsWaylandSession(environment) ||
-        environment.value(QStringLiteral("DISPLAY")).isEmpty())
-        return {};
-    return QStringLiteral("xcb;wayland");
+    return PlatformFor([&environment](const char* name) { return environment.value(QLatin1String(name)); });
+}
+
+QString DefaultPlatform()
+{
+    return PlatformFor([](const char* name) { return qEnvironmentVariable(name); });
 }
 
 } // namespace Forms

@@ -39,30 +39,14 @@ bool IsAutoSize(const QWidget& control)
     return control.property(LayoutProperty::AutoSize).toBool();
 }
 
-// Whether a label's font has a size of its own, set by its layout, not the one of its window.
-bool HasOwnFontSize(const QLabel& label)
-{
-    const QFont own = label.font();
-    const QFont window = label.window()->font();
-    return own.pixelSize() != window.pixelSize() || own.pointSizeF() != window.pointSizeF();
-}
-
-// A label that keeps its laid-out box until its form is first shown (see text_fit.h).
-bool MeasuredWhenShown(const QLabel& label)
-{
-    return !IsAutoSize(label) && !label.wordWrap() && HasOwnFontSize(label);
-}
-
 // The size a control placed at a fixed position needs, at least its laid-out one.
-QSize NeededAt(QWidget& control, const QSize& laidOut, bool shown)
+QSize NeededAt(QWidget& control, const QSize& laidOut)
 {
     if (auto* label = qobject_cast<QLabel*>(&control)) {
         if (IsAutoSize(*label))
             return label->sizeHint();
         if (label->wordWrap())
             return {laidOut.width(), std::max(laidOut.height(), label->heightForWidth(laidOut.width()))};
-        if (!shown && MeasuredWhenShown(*label))
-            return laidOut;
         return laidOut.expandedTo(label->sizeHint());
     }
     if (auto* button = qobject_cast<QAbstractButton*>(&control))
@@ -149,26 +133,23 @@ public:
             }
         }
         form.installEventFilter(this);
-        Fit();
+        if (form.isVisible())
+            BeforeShowing();
     }
 
-    // Measures the labels that were left at their laid-out boxes (see text_fit.h).
-    // Also fits the word-wrapped labels to the texts they were given while the form was hidden,
-    // which asked for no new layout where none had been made yet.
+    // Fits the form as it is about to be shown: the first time whole, with whatever texts it was
+    // given while hidden (but see m_painted); later, its word-wrapped labels, whose new texts a
+    // hidden window may not have asked to lay out.
     void BeforeShowing()
     {
         const bool first = !m_shown;
         m_shown = true;
-        const bool heldBack = first && std::any_of(m_fixed.cbegin(), m_fixed.cend(), [](const FixedControl& control) {
-                                  const auto* label = qobject_cast<const QLabel*>(control.widget.data());
-                                  return label && MeasuredWhenShown(*label);
-                              });
-        if (!heldBack && m_wrapped.isEmpty())
+        if (!first && m_wrapped.isEmpty())
             return;
         Fit();
         // Laid out now, with the minimum just set, so that the form is placed at the size it is
         // shown with; showing it then finds the layout done.
-        if (QLayout* top = m_form.layout(); top && !m_wrapped.isEmpty())
+        if (QLayout* top = m_form.layout())
             top->activate();
     }
 
@@ -182,11 +163,18 @@ protected:
             if (watched == &m_form)
                 FitSoon();
             break;
+        case QEvent::Paint:
+            if (watched == &m_form && !m_painted) {
+                m_painted = true;
+                FitSoon();
+            }
+            break;
         case QEvent::LayoutRequest:
             // A word-wrapped label asks for a new layout when its text changes: the minimum is
             // set before that layout is made, so that the window is never laid out, or resized
-            // by the user, with the last text's.
-            if (watched != &m_form)
+            // by the user, with the last text's. (Until the form is first painted there is no
+            // such minimum to keep.)
+            if (watched != &m_form && m_painted)
                 Fit();
             break;
         default: break;
@@ -243,6 +231,8 @@ private:
     void Fit()
     {
         m_fitPending = false;
+        if (!m_shown)
+            return;
         for (const SizeLimits& limits : std::as_const(m_limited)) {
             if (auto* button = qobject_cast<QAbstractButton*>(limits.widget.data()))
                 FitButton(*button, limits);
@@ -250,10 +240,10 @@ private:
         for (const SizeLimits& limits : std::as_const(m_limited)) {
             auto* label = qobject_cast<QLabel*>(limits.widget.data());
             if (label && !label->wordWrap())
-                FitCaption(*label, limits);
+                FitCaption(*label, limits, m_painted);
         }
         for (WrappedText& wrapped : m_wrapped) {
-            if (wrapped.label && wrapped.holder.widget)
+            if (m_painted && wrapped.label && wrapped.holder.widget)
                 FitWrappedText(wrapped);
         }
         for (QLabel* label : std::as_const(m_autoSized)) {
@@ -282,8 +272,8 @@ private:
     }
 
     // A caption with controls laid over it (a header with a button at its end) stays wide
-    // enough for its centred text to be clear of them on either side.
-    static void FitCaption(QLabel& caption, const SizeLimits& limits)
+    // enough for its centred text to be clear of them on either side (once keepsWidth).
+    static void FitCaption(QLabel& caption, const SizeLimits& limits, bool keepsWidth)
     {
         const QLayout* layout = caption.layout();
         const QMargins margins = layout->contentsMargins();
@@ -299,7 +289,7 @@ private:
         const int text = caption.fontMetrics().horizontalAdvance(caption.text());
         const int width =
             std::max(limits.minimum.width(), text + 2 * (controls + SmallGap) + frame.left() + frame.right());
-        if (caption.minimumWidth() != width)
+        if (keepsWidth && caption.minimumWidth() != width)
             caption.setMinimumWidth(width);
         // A caption of fixed height grows with the controls over it, when they grew.
         const int height = tallest + margins.top() + margins.bottom() + frame.top() + frame.bottom();
@@ -364,7 +354,7 @@ private:
         for (const FixedControl& control : std::as_const(m_fixed)) {
             if (!control.widget)
                 continue;
-            QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size(), m_shown));
+            QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
             for (const auto& [laidOut, now] : std::as_const(placed)) {
                 if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
                     continue;
@@ -399,7 +389,14 @@ private:
     QList<WrappedText> m_wrapped;
     QList<QPointer<QLabel>> m_autoSized; // labels that fit their text where nothing else places them
     bool m_fitPending = false;
-    bool m_shown = false; // the form has been shown (or is about to be): every label is measured
+    bool m_shown = false; // the form has been shown (or is about to be): its controls are fitted
+    // The form has been painted once. Until then it gets none of the minimums that only keep its
+    // texts whole when the user makes the window smaller (a caption's width clear of the controls
+    // over it, a word-wrapped label's whole text at the narrowest width): they are of no use
+    // before the window is on the screen, and setting them before its first layout makes Qt lay
+    // the description out again, while measuring a long text at the narrowest width costs as
+    // much as laying it out.
+    bool m_painted = false;
 };
 
 } // namespace

@@ -17,14 +17,16 @@ namespace Forms {
 //   window is made; the layouts then give the window its minimum size.
 // The same is done again whenever the form's font or style changes.
 //
-// A label placed at a fixed position in a font whose size its layout sets (a title in a size of
-// its own) keeps its laid-out box until the form is first shown, and is measured then: measuring
-// it loads that font, each size of a face apart (fontconfig matches it against every installed
-// font), which a form that starts hidden does not need until it is shown.
+// A form starts hidden and keeps its laid-out boxes until it is first shown: it is fitted then,
+// to whatever texts it was given meanwhile. Measuring a text loads its font, each size of a face
+// apart (fontconfig matches it against every installed font), which a window that is not shown
+// at start-up (About) does not need before it is. The minimums that only keep the texts whole
+// when the user makes the window smaller (a caption's width, a word-wrapped text at the narrowest
+// width) follow once the window has first been painted.
 void FitControlsToText(QWidget& form);
 
-// What FitControlsToText left to the first showing, done now: call it as the form is about to be
-// shown, before it is placed on the screen.
+// Fits the form as FitControlsToText described: call it as the form is about to be shown, before
+// it is placed on the screen.
 void FitControlsBeforeShowing(QWidget& form);
 
 } // namespace Forms

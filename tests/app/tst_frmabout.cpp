@@ -124,6 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(bool, fitsText);
+        QVERIFY(openAndCloseAbout());
         auto* widget = FrmAbout->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget(), FrmAbout);
@@ -457,6 +458,7 @@ private Q_SLOTS:
         QFETCH(int, pointSize);
         requireFamily(family);
         startWithDesktopFont(QFont(family, pointSize));
+        QVERIFY(openAndCloseAbout());
         QCOMPARE(FrmAbout->size(), QSize(336, 240));
         QCOMPARE(FrmAbout->Label1->geometry(), QRect(15, 8, 312, 21));
         QCOMPARE(FrmAbout->Label2->pos(), QPoint(16, 32));
@@ -481,6 +483,7 @@ private Q_SLOTS:
     {
         QFETCH(QFont, font);
         startWithDesktopFont(font);
+        QVERIFY(openAndCloseAbout());
         checkEveryControlWholeAndApart();
         // Controls keep their left edges and never move up.
         QCOMPARE(FrmAbout->Label1->pos(), QPoint(15, 8));
@@ -509,14 +512,24 @@ private Q_SLOTS:
     void shouldFollowTheDesktopFontWhileRunning()
     {
         const QSize laidOut = FrmAbout->size();
+        // Changed before About is first opened, and changed while it is open.
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+        bool checked = false;
+        WhileAboutIsOpen([&] {
+            QVERIFY(FrmAbout->height() > laidOut.height());
+            checkEveryControlWholeAndApart();
+            QApplication::setFont(m_designFont);
+            QTRY_COMPARE(FrmAbout->size(), laidOut);
+            QCOMPARE(FrmAbout->minimumSize(), laidOut);
+            QCOMPARE(FrmAbout->Memo1->geometry(), QRect(8, 80, 320, 120));
+            QCOMPARE(FrmAbout->Button1->geometry(), QRect(122, 208, 75, 25));
+            checked = true;
+        });
+        QVERIFY(checked);
+        // Changed while it is closed again.
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
         QTRY_VERIFY(FrmAbout->height() > laidOut.height());
         checkEveryControlWholeAndApart();
-        QApplication::setFont(m_designFont);
-        QTRY_COMPARE(FrmAbout->size(), laidOut);
-        QCOMPARE(FrmAbout->minimumSize(), laidOut);
-        QCOMPARE(FrmAbout->Memo1->geometry(), QRect(8, 80, 320, 120));
-        QCOMPARE(FrmAbout->Button1->geometry(), QRect(122, 208, 75, 25));
     }
 
     // Smaller than what holds its controls the window cannot be made; larger it can, and the
@@ -533,12 +546,12 @@ private Q_SLOTS:
         QFETCH(int, pointSize);
         if (pointSize)
             startWithDesktopFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
-        const QSize fitted = FrmAbout->size();
-        QCOMPARE(FrmAbout->minimumSize(), fitted);
-        const QRect ok = FrmAbout->Button1->geometry();
 
         bool checked = false;
         WhileAboutIsOpen([&] {
+            const QSize fitted = FrmAbout->size();
+            QCOMPARE(FrmAbout->minimumSize(), fitted);
+            const QRect ok = FrmAbout->Button1->geometry();
             FrmAbout->resize(100, 100);
             QTRY_COMPARE(FrmAbout->size(), fitted);
             checkEveryControlWholeAndApart();
@@ -850,6 +863,14 @@ private:
     }
 
     // Starts the program anew on a desktop whose font is the given one.
+    // About is fitted to the desktop's font as it is first shown, and keeps that once closed.
+    [[nodiscard]] static bool openAndCloseAbout()
+    {
+        bool opened = false;
+        WhileAboutIsOpen([&opened] { opened = FrmAbout->isVisible(); });
+        return opened && !FrmAbout->isVisible();
+    }
+
     void startWithDesktopFont(const QFont& font)
     {
         m_application.reset();

@@ -1031,15 +1031,15 @@ void TestFormLayer::placedControlsGrowAndMoveOnlyAsFarAsTheyMust()
     auto* button = form->findChild<QPushButton*>(QStringLiteral("Button1"));
     auto* edit = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
 
-    // Where everything fits, everything stays where it was laid out.
+    // Fitted as it is first shown: where everything fits, everything stays where it was laid out.
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->size(), QSize(400, 120));
     QCOMPARE(form->minimumSize(), QSize(400, 120));
     QCOMPARE(first->geometry(), QRect(QPoint(10, 10), first->sizeHint()));
     QCOMPARE(second->geometry(), QRect(QPoint(10, 30), second->sizeHint()));
     QCOMPARE(button->geometry(), QRect(10, 60, 75, 25));
     QCOMPARE(edit->geometry(), QRect(300, 40, 90, 22));
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     // A large font: each control holds its text; the one below moves down to 4 pixels under the
     // one above (the laid-out gap, 4 and 14 pixels, kept up to 4); the one beside them stays; the

@@ -606,8 +606,25 @@ class UnderWindowManager(unittest.TestCase):
         self.wait_closed(desktop, program)
         self.assertEqual(program.stderr(), "")
 
+    def settled_minimum_size(self, desktop, program, window):
+        """The minimum size the program tells the window manager once the window is painted and
+        the hint has stopped changing: the minimums that only keep a window's texts whole when it
+        is made smaller follow its first paint."""
+        width, height = desktop.client(window)[2:]
+
+        def painted():
+            return len({p for row in desktop.picture(window, (0, 0, width, height)) for p in row}) > 2
+        self.wait_until("the window painted", painted, program)
+        reads = []
+
+        def settled():
+            reads.append(desktop.minimum_size(window))
+            last = reads[-3:]
+            return last[0] if len(last) == 3 and last[0] and last.count(last[0]) == 3 else None
+        return self.wait_until("a settled minimum size", settled, program)
+
     def check_minimum_size(self, desktop, program, window, designed, shrinks_from):
-        minimum = self.wait_until("a minimum size", lambda: desktop.minimum_size(window), program)
+        minimum = self.settled_minimum_size(desktop, program, window)
         self.assertLessEqual(minimum, designed)
         if shrinks_from:
             # Wider than what let "?" cover the header's caption (day 1's text fits the height).

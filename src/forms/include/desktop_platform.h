@@ -15,4 +15,8 @@ namespace Forms {
 // make their own choice.
 QString DefaultPlatformFor(const QProcessEnvironment& environment);
 
+// The same for this process's own environment, read variable by variable: a copy of the whole
+// environment costs more than the rest of the question.
+QString DefaultPlatform();
+
 } // namespace Forms
