@@ -1,6 +1,15 @@
 #include "desktop_platform.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+namespace {
+
+// What a session says about itself, as the table below sets it.
+constexpr const char* SessionVariables[] = {"QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE",
+                                            "WAYLAND_DISPLAY", "DISPLAY"};
+
+} // namespace
 
 // Which window system the program asks Qt for when the user chose none.
 class TestDesktopPlatform : public QObject
@@ -66,6 +75,22 @@ void TestDesktopPlatform::platformFollowsTheSession()
         environment.insert(variable.left(equals), variable.mid(equals + 1));
     }
     QCOMPARE(Forms::DefaultPlatformFor(environment), platform);
+
+    // The same session as this process's own environment.
+    const QProcessEnvironment before = QProcessEnvironment::systemEnvironment();
+    const auto restore = qScopeGuard([&before] {
+        for (const char* name : SessionVariables) {
+            if (before.contains(QLatin1String(name)))
+                qputenv(name, before.value(QLatin1String(name)).toLocal8Bit());
+            else
+                qunsetenv(name);
+        }
+    });
+    for (const char* name : SessionVariables)
+        qunsetenv(name);
+    for (const QString& name : environment.keys())
+        qputenv(name.toLocal8Bit().constData(), environment.value(name).toLocal8Bit());
+    QCOMPARE(Forms::DefaultPlatform(), platform);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopPlatform)
