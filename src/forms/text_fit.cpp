@@ -138,7 +138,7 @@ public:
     }
 
     // Fits the form as it is about to be shown: the first time whole, with whatever texts it was
-    // given while hidden (but see m_painted); later, its word-wrapped labels, whose new texts a
+    // given while hidden (but see m_keepsMinimums); later, its word-wrapped labels, whose new texts a
     // hidden window may not have asked to lay out.
     void BeforeShowing()
     {
@@ -147,6 +147,12 @@ public:
         if (!first && m_wrapped.isEmpty())
             return;
         Fit();
+        // Where the desktop's font made controls grow, its texts may need a larger window: it is
+        // shown at the size it keeps.
+        if (first && m_grew && !m_keepsMinimums) {
+            m_keepsMinimums = true;
+            Fit();
+        }
         // Laid out now, with the minimum just set, so that the form is placed at the size it is
         // shown with; showing it then finds the layout done.
         if (QLayout* top = m_form.layout())
@@ -164,8 +170,8 @@ protected:
                 FitSoon();
             break;
         case QEvent::Paint:
-            if (watched == &m_form && !m_painted) {
-                m_painted = true;
+            if (watched == &m_form && !m_keepsMinimums) {
+                m_keepsMinimums = true;
                 FitSoon();
             }
             break;
@@ -174,7 +180,7 @@ protected:
             // set before that layout is made, so that the window is never laid out, or resized
             // by the user, with the last text's. (Until the form is first painted there is no
             // such minimum to keep.)
-            if (watched != &m_form && m_painted)
+            if (watched != &m_form && m_keepsMinimums)
                 Fit();
             break;
         default: break;
@@ -233,17 +239,18 @@ private:
         m_fitPending = false;
         if (!m_shown)
             return;
+        m_grew = false;
         for (const SizeLimits& limits : std::as_const(m_limited)) {
             if (auto* button = qobject_cast<QAbstractButton*>(limits.widget.data()))
-                FitButton(*button, limits);
+                m_grew = FitButton(*button, limits) || m_grew;
         }
         for (const SizeLimits& limits : std::as_const(m_limited)) {
             auto* label = qobject_cast<QLabel*>(limits.widget.data());
             if (label && !label->wordWrap())
-                FitCaption(*label, limits, m_painted);
+                FitCaption(*label, limits, m_keepsMinimums);
         }
         for (WrappedText& wrapped : m_wrapped) {
-            if (m_painted && wrapped.label && wrapped.holder.widget)
+            if (m_keepsMinimums && wrapped.label && wrapped.holder.widget)
                 FitWrappedText(wrapped);
         }
         for (QLabel* label : std::as_const(m_autoSized)) {
@@ -256,7 +263,8 @@ private:
 
     // A button in a layout: at least its laid-out minimum and its caption; where the layout
     // fixed its size, that size grows with the caption.
-    static void FitButton(QAbstractButton& button, const SizeLimits& limits)
+    // Whether the caption needs more than the layout gave the button.
+    static bool FitButton(QAbstractButton& button, const SizeLimits& limits)
     {
         const QSize needs = CaptionNeeds(button);
         const QSize minimum = limits.minimum.expandedTo(needs);
@@ -269,6 +277,7 @@ private:
             button.setMinimumSize(minimum);
         if (button.maximumSize() != maximum)
             button.setMaximumSize(maximum);
+        return needs.width() > limits.minimum.width() || needs.height() > limits.minimum.height();
     }
 
     // A caption with controls laid over it (a header with a button at its end) stays wide
@@ -390,13 +399,15 @@ private:
     QList<QPointer<QLabel>> m_autoSized; // labels that fit their text where nothing else places them
     bool m_fitPending = false;
     bool m_shown = false; // the form has been shown (or is about to be): its controls are fitted
-    // The form has been painted once. Until then it gets none of the minimums that only keep its
-    // texts whole when the user makes the window smaller (a caption's width clear of the controls
-    // over it, a word-wrapped label's whole text at the narrowest width): they are of no use
-    // before the window is on the screen, and setting them before its first layout makes Qt lay
-    // the description out again, while measuring a long text at the narrowest width costs as
-    // much as laying it out.
-    bool m_painted = false;
+    // The form gets the minimums that only keep its texts whole when the user makes the window
+    // smaller (a caption's width clear of the controls over it, a word-wrapped label's whole text
+    // at the narrowest width) once it has been painted: they are of no use before the window is
+    // on the screen, and setting them before its first layout makes Qt lay the description out
+    // again, while measuring a long text at the narrowest width costs as much as laying it out.
+    // At a font that made its controls grow they could make the window larger, and it gets them
+    // before it is first shown.
+    bool m_keepsMinimums = false;
+    bool m_grew = false; // the last fitting made a control larger than the layout made it
 };
 
 } // namespace

@@ -22,7 +22,8 @@ namespace Forms {
 // apart (fontconfig matches it against every installed font), which a window that is not shown
 // at start-up (About) does not need before it is. The minimums that only keep the texts whole
 // when the user makes the window smaller (a caption's width, a word-wrapped text at the narrowest
-// width) follow once the window has first been painted.
+// width) follow once the window has first been painted, or, at a font that made its controls
+// grow, before it is shown, since they may then need a larger window.
 void FitControlsToText(QWidget& form);
 
 // Fits the form as FitControlsToText described: call it as the form is about to be shown, before

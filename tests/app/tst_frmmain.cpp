@@ -7,8 +7,32 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // The calendar window, driven through its real widgets.
+namespace {
+
+// The size a window has when it is first painted.
+class FirstPaintSize : public QObject
+{
+public:
+    explicit FirstPaintSize(QWidget& window) : m_window(window) { window.installEventFilter(this); }
+    std::optional<QSize> size;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Paint && !size)
+            size = m_window.size();
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+} // namespace
+
 class TestFrmMain : public QObject
 {
     Q_OBJECT
@@ -323,6 +347,40 @@ private Q_SLOTS:
         QTest::keyClick(list(), Qt::Key_Tab);
         QCOMPARE(list()->selectedItems().first()->text(), QStringLiteral("7"));
         QCOMPARE(content()->text(), m_expected.Text(6));
+    }
+
+    // Whatever the desktop's font, the window is painted for the first time at the size it then
+    // keeps, with the minimums that keep its texts whole when it is made smaller.
+    void shouldFirstPaintAtTheSizeItKeeps_data()
+    {
+        QTest::addColumn<int>("pointSize"); // of the desktop's font; 0: the default one
+        QTest::newRow("default font") << 0;
+        QTest::newRow("14 pt") << 14;
+        QTest::newRow("24 pt") << 24;
+        QTest::newRow("36 pt") << 36;
+        QTest::newRow("48 pt") << 48;
+    }
+
+    void shouldFirstPaintAtTheSizeItKeeps()
+    {
+        QFETCH(int, pointSize);
+        if (pointSize) {
+            m_form.reset();
+            QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+            m_form = Forms::CreateForm<TFrmMain>();
+        }
+        const FirstPaintSize firstPaint(*m_form);
+        QVERIFY(show());
+        QTRY_VERIFY(firstPaint.size);
+        // What follows the first paint, done.
+        QTRY_VERIFY(m_form->Panel6->minimumHeight() > 0);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(m_form->size(), *firstPaint.size);
+        QVERIFY(m_form->minimumWidth() <= m_form->width() && m_form->minimumHeight() <= m_form->height());
+        // The minimum holds the whole description at the narrowest the window becomes.
+        m_form->resize(m_form->minimumSize());
+        QTRY_COMPARE(m_form->size(), m_form->minimumSize());
+        QTRY_VERIFY(wholeTextShown());
     }
 
     // However small the user makes the window, and however far the border is dragged, "?"
