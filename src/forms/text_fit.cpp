@@ -138,8 +138,8 @@ public:
     }
 
     // Fits the form as it is about to be shown: the first time whole, with whatever texts it was
-    // given while hidden (but see m_keepsMinimums); later, its word-wrapped labels, whose new texts a
-    // hidden window may not have asked to lay out.
+    // given while hidden (but see m_keepsMinimums); later, its word-wrapped labels, whose new
+    // texts a hidden window may not have asked to lay out.
     void BeforeShowing()
     {
         const bool first = !m_shown;
@@ -262,8 +262,8 @@ private:
     }
 
     // A button in a layout: at least its laid-out minimum and its caption; where the layout
-    // fixed its size, that size grows with the caption.
-    // Whether the caption needs more than the layout gave the button.
+    // fixed its size, that size grows with the caption. Says whether the caption needs more than
+    // the layout gave the button.
     static bool FitButton(QAbstractButton& button, const SizeLimits& limits)
     {
         const QSize needs = CaptionNeeds(button);
@@ -281,7 +281,8 @@ private:
     }
 
     // A caption with controls laid over it (a header with a button at its end) stays wide
-    // enough for its centred text to be clear of them on either side (once keepsWidth).
+    // enough for its centred text to be clear of them on either side (once the form keeps such
+    // minimums: keepsWidth).
     static void FitCaption(QLabel& caption, const SizeLimits& limits, bool keepsWidth)
     {
         const QLayout* layout = caption.layout();
