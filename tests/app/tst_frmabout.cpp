@@ -862,7 +862,6 @@ private:
 #endif
     }
 
-    // Starts the program anew on a desktop whose font is the given one.
     // About is fitted to the desktop's font as it is first shown, and keeps that once closed.
     [[nodiscard]] static bool openAndCloseAbout()
     {
@@ -871,6 +870,7 @@ private:
         return opened && !FrmAbout->isVisible();
     }
 
+    // Starts the program anew on a desktop whose font is the given one.
     void startWithDesktopFont(const QFont& font)
     {
         m_application.reset();

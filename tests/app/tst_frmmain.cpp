@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-// The calendar window, driven through its real widgets.
 namespace {
 
 // The size a window has when it is first painted.
@@ -33,6 +32,7 @@ private:
 
 } // namespace
 
+// The calendar window, driven through its real widgets.
 class TestFrmMain : public QObject
 {
     Q_OBJECT
