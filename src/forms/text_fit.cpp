@@ -133,8 +133,6 @@ public:
             }
         }
         form.installEventFilter(this);
-        if (form.isVisible())
-            BeforeShowing();
     }
 
     // Fits the form as it is about to be shown: the first time whole, with whatever texts it was
@@ -146,10 +144,10 @@ public:
         m_shown = true;
         if (!first && m_wrapped.isEmpty())
             return;
-        Fit();
+        const bool grew = Fit();
         // Where the desktop's font made controls grow, its texts may need a larger window: it is
         // shown at the size it keeps.
-        if (first && m_grew && !m_keepsMinimums) {
+        if (first && grew && !m_keepsMinimums) {
             m_keepsMinimums = true;
             Fit();
         }
@@ -234,15 +232,16 @@ private:
         QTimer::singleShot(0, this, [this] { Fit(); });
     }
 
-    void Fit()
+    // Says whether a control had to be made larger than the layout made it.
+    bool Fit()
     {
         m_fitPending = false;
         if (!m_shown)
-            return;
-        m_grew = false;
+            return false;
+        bool grew = false;
         for (const SizeLimits& limits : std::as_const(m_limited)) {
             if (auto* button = qobject_cast<QAbstractButton*>(limits.widget.data()))
-                m_grew = FitButton(*button, limits) || m_grew;
+                grew = FitButton(*button, limits) || grew;
         }
         for (const SizeLimits& limits : std::as_const(m_limited)) {
             auto* label = qobject_cast<QLabel*>(limits.widget.data());
@@ -259,6 +258,7 @@ private:
         }
         if (!m_fixed.isEmpty())
             PlaceFixedControls();
+        return grew;
     }
 
     // A button in a layout: at least its laid-out minimum and its caption; where the layout
@@ -408,7 +408,6 @@ private:
     // At a font that made its controls grow they could make the window larger, and it gets them
     // before it is first shown.
     bool m_keepsMinimums = false;
-    bool m_grew = false; // the last fitting made a control larger than the layout made it
 };
 
 } // namespace
