@@ -172,9 +172,7 @@ int main(int argc, char* argv[])
     CompareFocusChains(*about, *coded.about, QStringLiteral("TFrmAbout"));
     main->show();
     coded.main->show();
-    // Painted for the first time, then what follows the first paint.
     ComparePixels(*main, *coded.main, QStringLiteral("TFrmMain"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     CompareTrees(*main, *coded.main, QStringLiteral("TFrmMain (shown)"));
     ComparePixels(*about, *coded.about, QStringLiteral("TFrmAbout"));
     // About as it opens, where the program places it.
@@ -182,7 +180,6 @@ int main(int argc, char* argv[])
     coded.about->move(about->pos());
     coded.about->show();
     ComparePixels(*about, *coded.about, QStringLiteral("TFrmAbout (shown)"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     CompareTrees(*about, *coded.about, QStringLiteral("TFrmAbout (shown)"));
     CompareFolders(QStringLiteral(":/icons/MAINICON"), QStringLiteral(":/baseline/icons/MAINICON"));
     if (g_differences == 0)

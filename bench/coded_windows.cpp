@@ -14,11 +14,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 
 namespace Bench {
 
@@ -72,8 +70,7 @@ void KeepTextWhole(QFrame& frame, const QLabel& text, const QFrame& column)
     frame.setMinimumHeight(text.heightForWidth(narrowest) + sides);
 }
 
-// A window that is fitted to its texts as it is first shown, and whose minimums that keep its
-// texts whole when it is made smaller follow its first paint; the calendar's also keeps on the
+// A window that is fitted to its texts as it is first shown; the calendar's also keeps on the
 // screen it is shown on.
 class CodedWindow final : public QWidget
 {
@@ -92,16 +89,7 @@ public:
     }
 
     std::function<void()> m_fitWhenShown;
-    std::function<void()> m_fitWhenPainted;
     bool m_keepsOnScreen = false;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (m_fitWhenPainted)
-            QTimer::singleShot(0, this, std::exchange(m_fitWhenPainted, nullptr));
-        QWidget::paintEvent(event);
-    }
 
 private:
     void KeepOnScreen()
@@ -182,7 +170,7 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
     QWidget::setTabOrder(list, about);
 
     // The header's caption stays clear of "?" on either side, and the description whole.
-    form->m_fitWhenPainted = [header, about, textFrame, content, right] {
+    form->m_fitWhenShown = [header, about, textFrame, content, right] {
         constexpr int Gap = 4;
         header->setMinimumWidth(header->fontMetrics().horizontalAdvance(header->text()) +
                                 2 * (about->minimumWidth() + Gap) + 2 * header->frameWidth());

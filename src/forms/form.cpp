@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -62,7 +63,7 @@ void TForm::Load()
         move(left.toInt(), top.toInt());
 
     ApplyControlBehaviour(*this);
-    FitControlsToText(*this);
+    m_textFit = std::make_unique<TextFit>(*this);
     AssignComponents(*this, staticMetaObject);
     BindEvents(*this, staticMetaObject);
     RunCreateHandler(*this, staticMetaObject);
@@ -118,7 +119,12 @@ void TForm::setVisible(bool visible)
 {
     const bool showing = visible && !isVisible();
     if (showing) {
-        FitControlsBeforeShowing(*this);
+        if (m_textFit)
+            m_textFit->Fit();
+        // Laid out now, with the minimums just set, so that the form is placed at the size it is
+        // shown with; showing it then finds the layout done.
+        if (layout())
+            layout()->activate();
         m_placement->Place(m_owner, PositionOf(*this) == QLatin1String(PositionMainFormCenter));
     }
     if (visible)

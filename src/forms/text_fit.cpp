@@ -6,10 +6,8 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -86,344 +84,207 @@ int NarrowestWidthOf(const QLabel& label)
     return narrowest;
 }
 
-struct FixedControl
+bool InLayout(const QWidget& widget)
 {
-    QPointer<QWidget> widget;
-    QRect laidOut;
-};
+    const QWidget* parent = widget.parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
+}
 
-struct SizeLimits
+// A button in a layout: at least its laid-out minimum and its caption; where the layout fixed
+// its size, that size grows with the caption.
+void FitButton(QAbstractButton& button, QSize laidOutMinimum, QSize laidOutMaximum)
 {
-    QPointer<QWidget> widget;
-    QSize minimum;
-    QSize maximum;
-};
+    const QSize minimum = laidOutMinimum.expandedTo(CaptionNeeds(button));
+    QSize maximum = laidOutMaximum;
+    if (laidOutMinimum.width() == laidOutMaximum.width())
+        maximum.setWidth(std::max(maximum.width(), minimum.width()));
+    if (laidOutMinimum.height() == laidOutMaximum.height())
+        maximum.setHeight(std::max(maximum.height(), minimum.height()));
+    if (button.minimumSize() != minimum)
+        button.setMinimumSize(minimum);
+    if (button.maximumSize() != maximum)
+        button.setMaximumSize(maximum);
+}
 
-class TextFit final : public QObject
+// A caption with controls laid over it (a header with a button at its end) stays wide enough
+// for its centred text to be clear of them on either side.
+void FitCaption(QLabel& caption, QSize laidOutMinimum, QSize laidOutMaximum)
 {
-public:
-    explicit TextFit(QWidget& form) : QObject(&form), m_form(form), m_laidOutSize(form.size())
-    {
-        if (!form.layout()) {
-            const QList<QWidget*> controls = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-            for (QWidget* control : controls) {
-                if (!control->isWindow())
-                    m_fixed.append({control, control->geometry()});
-            }
-            std::stable_sort(m_fixed.begin(), m_fixed.end(), [](const FixedControl& a, const FixedControl& b) {
-                return a.laidOut.top() < b.laidOut.top();
-            });
-        }
-        const QList<QWidget*> components = form.findChildren<QWidget*>();
-        for (QWidget* component : components) {
-            auto* autoSized = qobject_cast<QLabel*>(component);
-            const bool placedHere = autoSized && autoSized->parentWidget() == &form && !form.layout();
-            if (autoSized && IsAutoSize(*autoSized) && !InLayout(*autoSized) && !placedHere)
-                m_autoSized.append(autoSized);
-            if (!InLayout(*component))
-                continue;
-            auto* label = qobject_cast<QLabel*>(component);
-            const bool caption = label && label->layout() && !label->wordWrap();
-            if (qobject_cast<QAbstractButton*>(component) || caption)
-                m_limited.append({component, component->minimumSize(), component->maximumSize()});
-            if (label && label->wordWrap()) {
-                QWidget* holder = label->parentWidget();
-                m_wrapped.append({label, {holder, holder->minimumSize(), holder->maximumSize()}, {}});
-                holder->installEventFilter(this);
-            }
-        }
-        form.installEventFilter(this);
-    }
-
-    // Fits the form as it is about to be shown: the first time whole, with whatever texts it was
-    // given while hidden (but see m_keepsMinimums); later, its word-wrapped labels, whose new
-    // texts a hidden window may not have asked to lay out.
-    void BeforeShowing()
-    {
-        const bool first = !m_shown;
-        m_shown = true;
-        if (!first && m_wrapped.isEmpty())
-            return;
-        const bool grew = Fit();
-        // Where the desktop's font made controls grow, its texts may need a larger window: it is
-        // shown at the size it keeps.
-        if (first && grew && !m_keepsMinimums) {
-            m_keepsMinimums = true;
-            Fit();
-        }
-        // Laid out now, with the minimum just set, so that the form is placed at the size it is
-        // shown with; showing it then finds the layout done.
-        if (QLayout* top = m_form.layout())
-            top->activate();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::FontChange:
-        case QEvent::StyleChange:
-        case QEvent::ApplicationFontChange:
-            if (watched == &m_form)
-                FitSoon();
-            break;
-        case QEvent::Paint:
-            if (watched == &m_form && !m_keepsMinimums) {
-                m_keepsMinimums = true;
-                FitSoon();
-            }
-            break;
-        case QEvent::LayoutRequest:
-            // A word-wrapped label asks for a new layout when its text changes: the minimum is
-            // set before that layout is made, so that the window is never laid out, or resized
-            // by the user, with the last text's. (Until the form is first painted there is no
-            // such minimum to keep.)
-            if (watched != &m_form && m_keepsMinimums)
-                Fit();
-            break;
-        default: break;
-        }
-        return false;
-    }
-
-private:
-    struct WrappedText
-    {
-        QPointer<QLabel> label;
-        SizeLimits holder;
-        // The label's height at the last width it was measured at, for its text, font and
-        // margins then: laying the text out again for the same answer is the costly part.
-        struct Measured
-        {
-            QString text;
-            QFont font;
-            QMargins margins;
-            int margin = 0;
-            int indent = -1;
-            int width = -1;
-            int height = 0;
-        } measured;
-    };
-
-    static int TextHeight(WrappedText& wrapped, int width)
-    {
-        const QLabel& label = *wrapped.label;
-        WrappedText::Measured& measured = wrapped.measured;
-        const bool same = measured.width == width && measured.text == label.text() && measured.font == label.font() &&
-            measured.margins == label.contentsMargins() && measured.margin == label.margin() &&
-            measured.indent == label.indent();
-        if (!same)
-            measured = {label.text(),   label.font(), label.contentsMargins(),    label.margin(),
-                        label.indent(), width,        label.heightForWidth(width)};
-        return measured.height;
-    }
-
-    static bool InLayout(const QWidget& widget)
-    {
-        const QWidget* parent = widget.parentWidget();
-        return parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
-    }
-
-    void FitSoon()
-    {
-        if (m_fitPending)
-            return;
-        m_fitPending = true;
-        QTimer::singleShot(0, this, [this] { Fit(); });
-    }
-
-    // Says whether a control had to be made larger than the layout made it.
-    bool Fit()
-    {
-        m_fitPending = false;
-        if (!m_shown)
-            return false;
-        bool grew = false;
-        for (const SizeLimits& limits : std::as_const(m_limited)) {
-            if (auto* button = qobject_cast<QAbstractButton*>(limits.widget.data()))
-                grew = FitButton(*button, limits) || grew;
-        }
-        for (const SizeLimits& limits : std::as_const(m_limited)) {
-            auto* label = qobject_cast<QLabel*>(limits.widget.data());
-            if (label && !label->wordWrap())
-                FitCaption(*label, limits, m_keepsMinimums);
-        }
-        for (WrappedText& wrapped : m_wrapped) {
-            if (m_keepsMinimums && wrapped.label && wrapped.holder.widget)
-                FitWrappedText(wrapped);
-        }
-        for (QLabel* label : std::as_const(m_autoSized)) {
-            if (label)
-                label->adjustSize();
-        }
-        if (!m_fixed.isEmpty())
-            PlaceFixedControls();
-        return grew;
-    }
-
-    // A button in a layout: at least its laid-out minimum and its caption; where the layout
-    // fixed its size, that size grows with the caption. Says whether the caption needs more than
-    // the layout gave the button.
-    static bool FitButton(QAbstractButton& button, const SizeLimits& limits)
-    {
-        const QSize needs = CaptionNeeds(button);
-        const QSize minimum = limits.minimum.expandedTo(needs);
-        QSize maximum = limits.maximum;
-        if (limits.minimum.width() == limits.maximum.width())
-            maximum.setWidth(std::max(maximum.width(), minimum.width()));
-        if (limits.minimum.height() == limits.maximum.height())
-            maximum.setHeight(std::max(maximum.height(), minimum.height()));
-        if (button.minimumSize() != minimum)
-            button.setMinimumSize(minimum);
-        if (button.maximumSize() != maximum)
-            button.setMaximumSize(maximum);
-        return needs.width() > limits.minimum.width() || needs.height() > limits.minimum.height();
-    }
-
-    // A caption with controls laid over it (a header with a button at its end) stays wide
-    // enough for its centred text to be clear of them on either side (once the form keeps such
-    // minimums: keepsWidth).
-    static void FitCaption(QLabel& caption, const SizeLimits& limits, bool keepsWidth)
-    {
-        const QLayout* layout = caption.layout();
-        const QMargins margins = layout->contentsMargins();
-        int controls = margins.left() + margins.right();
-        int tallest = 0;
-        for (int i = 0; i < layout->count(); ++i) {
-            if (const QWidget* control = layout->itemAt(i)->widget()) {
-                controls += MinimumWidthOf(*control);
-                tallest = std::max(tallest, control->minimumHeight());
-            }
-        }
-        const QMargins frame = caption.contentsMargins();
-        const int text = caption.fontMetrics().horizontalAdvance(caption.text());
-        const int width =
-            std::max(limits.minimum.width(), text + 2 * (controls + SmallGap) + frame.left() + frame.right());
-        if (keepsWidth && caption.minimumWidth() != width)
-            caption.setMinimumWidth(width);
-        // A caption of fixed height grows with the controls over it, when they grew.
-        const int height = tallest + margins.top() + margins.bottom() + frame.top() + frame.bottom();
-        if (limits.minimum.height() == limits.maximum.height()) {
-            const int fixed = std::max(limits.minimum.height(), height);
-            if (caption.minimumHeight() != fixed || caption.maximumHeight() != fixed)
-                caption.setFixedHeight(fixed);
+    const QLayout* layout = caption.layout();
+    const QMargins margins = layout->contentsMargins();
+    int controls = margins.left() + margins.right();
+    int tallest = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QWidget* control = layout->itemAt(i)->widget()) {
+            controls += MinimumWidthOf(*control);
+            tallest = std::max(tallest, control->minimumHeight());
         }
     }
-
-    // A word-wrapped label keeps its whole text visible at the narrowest its column can become.
-    // (The frame that holds it is what keeps the room, so that the label itself still measures
-    // its text at any width as Qt does.)
-    static void FitWrappedText(WrappedText& wrapped)
-    {
-        QLabel& label = *wrapped.label;
-        const SizeLimits& holder = wrapped.holder;
-        QWidget& frame = *holder.widget;
-        const QLayout* layout = frame.layout();
-        const QMargins margins = frame.contentsMargins() + layout->contentsMargins();
-        int others = 0;
-        const auto* column = qobject_cast<const QBoxLayout*>(layout);
-        if (column && column->direction() == QBoxLayout::TopToBottom) {
-            for (int i = 0; i < column->count(); ++i) {
-                QLayoutItem* item = column->itemAt(i);
-                if (item->widget() != &label && !item->isEmpty())
-                    others += item->minimumSize().height() + std::max(0, column->spacing());
-            }
-        }
-        // As wide as its longest word, which would otherwise be cut at the right.
-        const int width =
-            std::max(holder.minimum.width(), label.minimumSizeHint().width() + margins.left() + margins.right());
-        if (frame.minimumWidth() != width)
-            frame.setMinimumWidth(width);
-        const int height =
-            std::max(holder.minimum.height(),
-                     TextHeight(wrapped, NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
-        if (frame.minimumHeight() == height)
-            return;
-        frame.setMinimumHeight(height);
-        // The window's own minimum follows now, not when each layout around the frame has had
-        // its turn: a resize meanwhile would be held to the last text's. A hidden window is laid
-        // out as it is shown (BeforeShowing), once for whatever texts it was given meanwhile.
-        QWidget* window = frame.window();
-        for (QWidget* outer = frame.parentWidget(); outer && outer != window; outer = outer->parentWidget())
-            outer->updateGeometry();
-        QLayout* top = window->layout();
-        if (top && window->isVisible())
-            top->activate();
+    const QMargins frame = caption.contentsMargins();
+    const int text = caption.fontMetrics().horizontalAdvance(caption.text());
+    const int width = std::max(laidOutMinimum.width(), text + 2 * (controls + SmallGap) + frame.left() + frame.right());
+    if (caption.minimumWidth() != width)
+        caption.setMinimumWidth(width);
+    // A caption of fixed height grows with the controls over it, when they grew.
+    const int height = tallest + margins.top() + margins.bottom() + frame.top() + frame.bottom();
+    if (laidOutMinimum.height() == laidOutMaximum.height()) {
+        const int fixed = std::max(laidOutMinimum.height(), height);
+        if (caption.minimumHeight() != fixed || caption.maximumHeight() != fixed)
+            caption.setFixedHeight(fixed);
     }
+}
 
-    // Controls at fixed positions grow in place; one below a control that grew moves down just
-    // clear of it; the window grows only when they no longer fit its laid-out client area, and
-    // cannot be made smaller than what holds them all.
-    void PlaceFixedControls()
-    {
-        QList<std::pair<QRect, QRect>> placed; // laid out, placed now
-        int right = 0;
-        int bottom = 0;
-        int laidOutRight = 0;
-        int laidOutBottom = 0;
-        for (const FixedControl& control : std::as_const(m_fixed)) {
-            if (!control.widget)
-                continue;
-            QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
-            for (const auto& [laidOut, now] : std::as_const(placed)) {
-                if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
-                    continue;
-                const int gap = std::clamp(control.laidOut.top() - laidOut.bottom() - 1, 0, SmallGap);
-                rect.moveTop(std::max(rect.top(), now.bottom() + 1 + gap));
-            }
-            placed.append({control.laidOut, rect});
-            if (control.widget->geometry() != rect)
-                control.widget->setGeometry(rect);
-            right = std::max(right, rect.right() + 1);
-            bottom = std::max(bottom, rect.bottom() + 1);
-            laidOutRight = std::max(laidOutRight, control.laidOut.right() + 1);
-            laidOutBottom = std::max(laidOutBottom, control.laidOut.bottom() + 1);
+// A word-wrapped label keeps its whole text visible at the narrowest its column can become.
+// (The frame that holds it is what keeps the room, so that the label itself still measures its
+// text at any width as Qt does.)
+void FitWrappedText(QLabel& label, QWidget& frame, QSize laidOutMinimum)
+{
+    const QLayout* layout = frame.layout();
+    const QMargins margins = frame.contentsMargins() + layout->contentsMargins();
+    int others = 0;
+    const auto* column = qobject_cast<const QBoxLayout*>(layout);
+    if (column && column->direction() == QBoxLayout::TopToBottom) {
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem* item = column->itemAt(i);
+            if (item->widget() != &label && !item->isEmpty())
+                others += item->minimumSize().height() + std::max(0, column->spacing());
         }
-        const QSize margins(std::max(0, m_laidOutSize.width() - laidOutRight),
-                            std::max(0, m_laidOutSize.height() - laidOutBottom));
-        const QSize minimum = m_laidOutSize.expandedTo(QSize(right, bottom) + margins);
-        const QSize previous = m_form.minimumSize();
-        if (minimum == previous)
-            return;
-        // A window the user has not enlarged follows its controls, also back to its laid-out size.
-        const bool followsItsControls = m_form.size() == previous || previous.isNull();
-        m_form.setMinimumSize(minimum);
-        if (followsItsControls)
-            m_form.resize(minimum);
     }
-
-    QWidget& m_form;
-    const QSize m_laidOutSize;
-    QList<FixedControl> m_fixed; // in the order of their laid-out tops
-    QList<SizeLimits> m_limited;
-    QList<WrappedText> m_wrapped;
-    QList<QPointer<QLabel>> m_autoSized; // labels that fit their text where nothing else places them
-    bool m_fitPending = false;
-    bool m_shown = false; // the form has been shown (or is about to be): its controls are fitted
-    // The form gets the minimums that only keep its texts whole when the user makes the window
-    // smaller (a caption's width clear of the controls over it, a word-wrapped label's whole text
-    // at the narrowest width) once it has been painted: they are of no use before the window is
-    // on the screen, and setting them before its first layout makes Qt lay the description out
-    // again, while measuring a long text at the narrowest width costs as much as laying it out.
-    // At a font that made its controls grow they could make the window larger, and it gets them
-    // before it is first shown.
-    bool m_keepsMinimums = false;
-};
+    // As wide as its longest word, which would otherwise be cut at the right.
+    const int width =
+        std::max(laidOutMinimum.width(), label.minimumSizeHint().width() + margins.left() + margins.right());
+    if (frame.minimumWidth() != width)
+        frame.setMinimumWidth(width);
+    const int height =
+        std::max(laidOutMinimum.height(),
+                 label.heightForWidth(NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
+    if (frame.minimumHeight() == height)
+        return;
+    frame.setMinimumHeight(height);
+    // The window's own minimum follows now, not when each layout around the frame has had its
+    // turn: a resize meanwhile would be held to the last text's.
+    QWidget* window = frame.window();
+    for (QWidget* outer = frame.parentWidget(); outer && outer != window; outer = outer->parentWidget())
+        outer->updateGeometry();
+    QLayout* top = window->layout();
+    if (top && window->isVisible())
+        top->activate();
+}
 
 } // namespace
 
-void FitControlsToText(QWidget& form)
+TextFit::TextFit(QWidget& form) : m_form(form), m_laidOutSize(form.size())
 {
-    new TextFit(form);
+    if (!form.layout()) {
+        const QList<QWidget*> controls = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* control : controls) {
+            if (!control->isWindow())
+                m_fixed.append({control, control->geometry()});
+        }
+        std::stable_sort(m_fixed.begin(), m_fixed.end(), [](const FixedControl& a, const FixedControl& b) {
+            return a.laidOut.top() < b.laidOut.top();
+        });
+    }
+    const QList<QWidget*> components = form.findChildren<QWidget*>();
+    for (QWidget* component : components) {
+        if (!InLayout(*component))
+            continue;
+        auto* label = qobject_cast<QLabel*>(component);
+        const bool caption = label && label->layout() && !label->wordWrap();
+        if (qobject_cast<QAbstractButton*>(component) || caption)
+            m_limited.append({component, component->minimumSize(), component->maximumSize()});
+        if (label && label->wordWrap()) {
+            QWidget* holder = label->parentWidget();
+            m_wrapped.append({label, {holder, holder->minimumSize(), holder->maximumSize()}});
+            holder->installEventFilter(this);
+        }
+    }
+    m_fitAfterFontChange.setSingleShot(true);
+    m_fitAfterFontChange.setInterval(0);
+    connect(&m_fitAfterFontChange, &QTimer::timeout, this, &TextFit::Fit);
+    form.installEventFilter(this);
 }
 
-void FitControlsBeforeShowing(QWidget& form)
+void TextFit::Fit()
 {
-    const QList<QObject*> children = form.children();
-    for (QObject* child : children) {
-        if (auto* fit = dynamic_cast<TextFit*>(child))
-            fit->BeforeShowing();
+    // Buttons first: a caption keeps clear of the buttons laid over it at their fitted size.
+    for (const SizeLimits& limits : std::as_const(m_limited)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(limits.widget.data()))
+            FitButton(*button, limits.minimum, limits.maximum);
     }
+    for (const SizeLimits& limits : std::as_const(m_limited)) {
+        auto* label = qobject_cast<QLabel*>(limits.widget.data());
+        if (label && !label->wordWrap())
+            FitCaption(*label, limits.minimum, limits.maximum);
+    }
+    for (const WrappedText& wrapped : std::as_const(m_wrapped)) {
+        if (wrapped.label && wrapped.holder.widget)
+            FitWrappedText(*wrapped.label, *wrapped.holder.widget, wrapped.holder.minimum);
+    }
+    if (!m_fixed.isEmpty())
+        PlaceFixedControls();
+}
+
+bool TextFit::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::ApplicationFontChange:
+        if (watched == &m_form)
+            m_fitAfterFontChange.start();
+        break;
+    case QEvent::LayoutRequest:
+        // A word-wrapped label asks for a new layout when its text changes: the minimum is set
+        // before that layout is made, so that the window is never laid out, or resized by the
+        // user, with the last text's. A hidden form is fitted as it is shown.
+        if (watched != &m_form && m_form.isVisible())
+            Fit();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+// Controls at fixed positions grow in place; one below a control that grew moves down just clear
+// of it; the window grows only when they no longer fit its laid-out client area, and cannot be
+// made smaller than what holds them all.
+void TextFit::PlaceFixedControls()
+{
+    QList<std::pair<QRect, QRect>> placed; // laid out, placed now
+    int right = 0;
+    int bottom = 0;
+    int laidOutRight = 0;
+    int laidOutBottom = 0;
+    for (const FixedControl& control : std::as_const(m_fixed)) {
+        if (!control.widget)
+            continue;
+        QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
+        for (const auto& [laidOut, now] : std::as_const(placed)) {
+            if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
+                continue;
+            const int gap = std::clamp(control.laidOut.top() - laidOut.bottom() - 1, 0, SmallGap);
+            rect.moveTop(std::max(rect.top(), now.bottom() + 1 + gap));
+        }
+        placed.append({control.laidOut, rect});
+        if (control.widget->geometry() != rect)
+            control.widget->setGeometry(rect);
+        right = std::max(right, rect.right() + 1);
+        bottom = std::max(bottom, rect.bottom() + 1);
+        laidOutRight = std::max(laidOutRight, control.laidOut.right() + 1);
+        laidOutBottom = std::max(laidOutBottom, control.laidOut.bottom() + 1);
+    }
+    const QSize margins(std::max(0, m_laidOutSize.width() - laidOutRight),
+                        std::max(0, m_laidOutSize.height() - laidOutBottom));
+    const QSize minimum = m_laidOutSize.expandedTo(QSize(right, bottom) + margins);
+    const QSize previous = m_form.minimumSize();
+    if (minimum == previous)
+        return;
+    // A window the user has not enlarged follows its controls, also back to its laid-out size.
+    const bool followsItsControls = m_form.size() == previous || previous.isNull();
+    m_form.setMinimumSize(minimum);
+    if (followsItsControls)
+        m_form.resize(minimum);
 }
 
 } // namespace Forms

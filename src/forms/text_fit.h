@@ -1,5 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+class QLabel;
 class QWidget;
 
 namespace Forms {
@@ -15,19 +23,52 @@ namespace Forms {
 // - in a form laid out by Qt's layouts, a caption with controls laid over it keeps them clear of
 //   its centred text, and a word-wrapped label keeps its whole text visible however narrow the
 //   window is made; the layouts then give the window its minimum size.
-// The same is done again whenever the form's font or style changes.
 //
-// A form starts hidden and keeps its laid-out boxes until it is first shown: it is fitted then,
-// to whatever texts it was given meanwhile. Measuring a text loads its font, each size of a face
-// apart (fontconfig matches it against every installed font), which a window that is not shown
-// at start-up (About) does not need before it is. The minimums that only keep the texts whole
-// when the user makes the window smaller (a caption's width, a word-wrapped text at the narrowest
-// width) follow once the window has first been painted, or, at a font that made its controls
-// grow, before it is shown, since they may then need a larger window.
-void FitControlsToText(QWidget& form);
+// When: its form calls Fit() as it is about to be shown; while the form is visible, it is fitted
+// again whenever its font or style changes or a word-wrapped label is given a new text. A hidden
+// form is left as it is until it is shown, with whatever texts it was given meanwhile: measuring
+// a text loads its font, each size of a face apart, which a window made at start-up but not
+// shown (About) does not need before it is opened.
+class TextFit final : public QObject
+{
+public:
+    // Takes the form's boxes as they are now for its laid-out ones: made right after the form's
+    // layout is read.
+    explicit TextFit(QWidget& form);
 
-// Fits the form as FitControlsToText described: call it as the form is about to be shown, before
-// it is placed on the screen.
-void FitControlsBeforeShowing(QWidget& form);
+    void Fit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct FixedControl
+    {
+        QPointer<QWidget> widget;
+        QRect laidOut;
+    };
+    struct SizeLimits
+    {
+        QPointer<QWidget> widget;
+        QSize minimum;
+        QSize maximum;
+    };
+    struct WrappedText
+    {
+        QPointer<QLabel> label;
+        SizeLimits holder;
+    };
+
+    void PlaceFixedControls();
+
+    QWidget& m_form;
+    const QSize m_laidOutSize;
+    QList<FixedControl> m_fixed; // in the order of their laid-out tops
+    QList<SizeLimits> m_limited;
+    QList<WrappedText> m_wrapped;
+    // A change of font or style reaches the form and its controls one by one, in no set order:
+    // the form is fitted once the event loop has delivered them all.
+    QTimer m_fitAfterFontChange;
+};
 
 } // namespace Forms

@@ -11,6 +11,7 @@ class QEventLoop;
 namespace Forms {
 
 class ScreenPlacement;
+class TextFit;
 
 // Results of ShowModal.
 enum TModalResult : int { mrNone = 0, mrCancel = 2 };
@@ -71,6 +72,8 @@ private:
     QEventLoop* m_modalLoop = nullptr;
     QPointer<TForm> m_owner;
     std::unique_ptr<ScreenPlacement> m_placement;
+    // Made once the layout is read, which gives the sizes the texts were laid out for.
+    std::unique_ptr<TextFit> m_textFit;
 };
 
 template <class T>
