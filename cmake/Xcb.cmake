@@ -2,9 +2,7 @@
 # (src/forms/held_keys.cpp) and the icon each window gave the server (tests/system). Qt's own X11
 # plugin already loads the library. Its development files are required to build the program at
 # all, so every machine that builds the program builds the X11 tests too: none is left out.
-# tiveron_xcb: the target to link for the tests. tiveron_xcb_headers: its declarations alone, for
-# the program, which calls the copy Qt's plugin loaded (held_keys.cpp) and so does not load it
-# where no X server is in use.
+# tiveron_xcb: the target that the form layer and the X11 tests link.
 if(UNIX AND NOT APPLE)
     find_path(TIVERON_XCB_INCLUDE_DIR xcb/xcb.h)
     find_library(TIVERON_XCB_LIBRARY xcb)
@@ -14,7 +12,4 @@ if(UNIX AND NOT APPLE)
     add_library(tiveron_xcb INTERFACE)
     target_include_directories(tiveron_xcb INTERFACE ${TIVERON_XCB_INCLUDE_DIR})
     target_link_libraries(tiveron_xcb INTERFACE ${TIVERON_XCB_LIBRARY})
-    add_library(tiveron_xcb_headers INTERFACE)
-    target_include_directories(tiveron_xcb_headers INTERFACE ${TIVERON_XCB_INCLUDE_DIR})
-    target_link_libraries(tiveron_xcb_headers INTERFACE ${CMAKE_DL_LIBS})
 endif()

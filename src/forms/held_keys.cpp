@@ -12,8 +12,6 @@
 
 #include <xcb/xcb.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #endif
 
@@ -22,47 +20,13 @@ namespace Forms {
 namespace {
 
 #ifdef TIVERON_X11_KEYMAP
-// The three calls of libxcb that ask the X server for its keys, from the copy Qt's X11 plugin
-// loaded. The program does not link libxcb itself: the dynamic linker would load it on every
-// platform and look in it for each symbol the program binds at start-up.
-struct XcbKeymapCalls
-{
-    decltype(&xcb_connection_has_error) connectionHasError = nullptr;
-    decltype(&xcb_query_keymap) queryKeymap = nullptr;
-    decltype(&xcb_query_keymap_reply) queryKeymapReply = nullptr;
-};
-
-template <typename Function>
-void Resolve(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-}
-
-// Found only where the library is loaded already (RTLD_NOLOAD); the handle is kept, as the
-// plugin keeps the library, for as long as the program runs.
-XcbKeymapCalls LoadedXcbKeymapCalls()
-{
-    XcbKeymapCalls calls;
-    void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library)
-        return calls;
-    Resolve(library, "xcb_connection_has_error", calls.connectionHasError);
-    Resolve(library, "xcb_query_keymap", calls.queryKeymap);
-    Resolve(library, "xcb_query_keymap_reply", calls.queryKeymapReply);
-    if (!calls.connectionHasError || !calls.queryKeymap || !calls.queryKeymapReply)
-        return {};
-    return calls;
-}
-
 // The keys the X server has down now, by key code; none when the connection is gone.
-std::bitset<256> KeysDownOnXServer(const XcbKeymapCalls& xcb)
+std::bitset<256> KeysDownOnXServer(xcb_connection_t* connection)
 {
     std::bitset<256> down;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !xcb.connectionHasError || xcb.connectionHasError(connection))
+    if (xcb_connection_has_error(connection))
         return down;
-    xcb_query_keymap_reply_t* keymap = xcb.queryKeymapReply(connection, xcb.queryKeymap(connection), nullptr);
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (!keymap)
         return down;
     for (std::size_t code = 0; code < down.size(); ++code)
@@ -90,8 +54,15 @@ XKeyboard ThisDisplaysKeyboard()
 {
 #ifdef TIVERON_X11_KEYMAP
     // By the platform's name: Qt's offscreen platform offers the X11 interface too.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return {true, [xcb = LoadedXcbKeymapCalls()] { return KeysDownOnXServer(xcb); }};
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        // Without the server's word a held key presses again in a window it reaches: said, not
+        // silently left to happen.
+        if (!connection)
+            qWarning("No connection to the X server: keys held down may press again in a new window");
+        return {true, [connection] { return connection ? KeysDownOnXServer(connection) : std::bitset<256>(); }};
+    }
 #endif
     return {};
 }
