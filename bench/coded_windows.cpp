@@ -170,11 +170,16 @@ std::unique_ptr<QWidget> BuildMain(const TDayTexts& texts)
     QWidget::setTabOrder(list, about);
 
     // The header's caption stays clear of "?" on either side, and the description whole.
-    form->m_fitWhenShown = [header, about, textFrame, content, right] {
+    // (The window is still hidden: its splitter and right pane are told of their children's new
+    // minimums outright, as Qt tells only the layout that holds a hidden child.)
+    form->m_fitWhenShown = [header, about, textFrame, content, right, splitter] {
         constexpr int Gap = 4;
         header->setMinimumWidth(header->fontMetrics().horizontalAdvance(header->text()) +
                                 2 * (about->minimumWidth() + Gap) + 2 * header->frameWidth());
         KeepTextWhole(*textFrame, *content, *right);
+        const QList<QWidget*> changed{header, textFrame, right, splitter};
+        for (QWidget* widget : changed)
+            widget->updateGeometry();
         right->window()->layout()->activate();
     };
 

@@ -13,8 +13,15 @@ namespace Forms {
 // A key held down presses once: a window that has just been shown or has just got the focus back
 // takes no press from a key that was already down until that key has been released. Without it a
 // held Return on a button that opens a window would go on pressing in that window (closing it,
-// and opening it again from the button underneath), since Qt's X11 back end reports some of the
-// key's automatic repeats as fresh presses once the focus has moved.
+// and opening it again from the button underneath).
+//
+// On X11 it also answers Qt's X11 back end, which marks the X server's repeat of a held key (a
+// release and a press with one time stamp) as a repeat only when the press is already in its
+// queue as it handles the release: a pair it misses arrives as a real release and a fresh press.
+// Seen with Qt 6.4.2 on Xvfb 21.1.7 (Debian 12): 6 of 88 repeats on a busy machine. The X11 half
+// (asking the server, pairing time stamps) can go once bench/x11_repeat_probe.cpp finds none on
+// the Qt in use; the rest stays, since repeats that say so would still reach the window that got
+// the focus (a held Return would type into About's history).
 //
 // Installed on the application object, once for each application object.
 void InstallHeldKeyFilter();

@@ -90,6 +90,16 @@ bool InLayout(const QWidget& widget)
     return parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
 }
 
+// A control's new limits reach the layouts of every widget around it up to the window, also
+// while the window is hidden, when Qt tells only the layout that holds the control: a window
+// laid out as it is shown then takes them all.
+void LimitsChanged(QWidget& control)
+{
+    QWidget* window = control.window();
+    for (QWidget* outer = &control; outer && outer != window; outer = outer->parentWidget())
+        outer->updateGeometry();
+}
+
 // A button in a layout: at least its laid-out minimum and its caption; where the layout fixed
 // its size, that size grows with the caption.
 void FitButton(QAbstractButton& button, QSize laidOutMinimum, QSize laidOutMaximum)
@@ -100,10 +110,11 @@ void FitButton(QAbstractButton& button, QSize laidOutMinimum, QSize laidOutMaxim
         maximum.setWidth(std::max(maximum.width(), minimum.width()));
     if (laidOutMinimum.height() == laidOutMaximum.height())
         maximum.setHeight(std::max(maximum.height(), minimum.height()));
-    if (button.minimumSize() != minimum)
-        button.setMinimumSize(minimum);
-    if (button.maximumSize() != maximum)
-        button.setMaximumSize(maximum);
+    if (button.minimumSize() == minimum && button.maximumSize() == maximum)
+        return;
+    button.setMinimumSize(minimum);
+    button.setMaximumSize(maximum);
+    LimitsChanged(button);
 }
 
 // A caption with controls laid over it (a header with a button at its end) stays wide enough
@@ -123,15 +134,22 @@ void FitCaption(QLabel& caption, QSize laidOutMinimum, QSize laidOutMaximum)
     const QMargins frame = caption.contentsMargins();
     const int text = caption.fontMetrics().horizontalAdvance(caption.text());
     const int width = std::max(laidOutMinimum.width(), text + 2 * (controls + SmallGap) + frame.left() + frame.right());
-    if (caption.minimumWidth() != width)
+    bool changed = false;
+    if (caption.minimumWidth() != width) {
         caption.setMinimumWidth(width);
+        changed = true;
+    }
     // A caption of fixed height grows with the controls over it, when they grew.
     const int height = tallest + margins.top() + margins.bottom() + frame.top() + frame.bottom();
     if (laidOutMinimum.height() == laidOutMaximum.height()) {
         const int fixed = std::max(laidOutMinimum.height(), height);
-        if (caption.minimumHeight() != fixed || caption.maximumHeight() != fixed)
+        if (caption.minimumHeight() != fixed || caption.maximumHeight() != fixed) {
             caption.setFixedHeight(fixed);
+            changed = true;
+        }
     }
+    if (changed)
+        LimitsChanged(caption);
 }
 
 // A word-wrapped label keeps its whole text visible at the narrowest its column can become.
@@ -150,22 +168,23 @@ void FitWrappedText(QLabel& label, QWidget& frame, QSize laidOutMinimum)
                 others += item->minimumSize().height() + std::max(0, column->spacing());
         }
     }
-    // As wide as its longest word, which would otherwise be cut at the right.
+    // As wide as its longest word, which would otherwise be cut at the right. (Set first: the
+    // narrowest the column can become depends on it.)
     const int width =
         std::max(laidOutMinimum.width(), label.minimumSizeHint().width() + margins.left() + margins.right());
-    if (frame.minimumWidth() != width)
+    const bool widthChanged = frame.minimumWidth() != width;
+    if (widthChanged)
         frame.setMinimumWidth(width);
     const int height =
         std::max(laidOutMinimum.height(),
                  label.heightForWidth(NarrowestWidthOf(label)) + others + margins.top() + margins.bottom());
-    if (frame.minimumHeight() == height)
+    if (!widthChanged && frame.minimumHeight() == height)
         return;
     frame.setMinimumHeight(height);
+    LimitsChanged(frame);
     // The window's own minimum follows now, not when each layout around the frame has had its
     // turn: a resize meanwhile would be held to the last text's.
     QWidget* window = frame.window();
-    for (QWidget* outer = frame.parentWidget(); outer && outer != window; outer = outer->parentWidget())
-        outer->updateGeometry();
     QLayout* top = window->layout();
     if (top && window->isVisible())
         top->activate();

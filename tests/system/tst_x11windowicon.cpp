@@ -203,6 +203,20 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1 px differs").arg(image.size.width())));
     }
 
+    // What the program's windows are spared: Qt sends a new native window its icon twice when
+    // the application has one as well (as it makes the native window, then as the widget applies
+    // its own). Seen with Qt 6.4.2 and 6.8.2 on Xvfb 21.1. When this fails, Qt sends it once by
+    // itself, and CreateNativeWindowWithIcon (main_icon.cpp) can make the window plainly.
+    void qtStillSendsANewWindowItsIconTwice()
+    {
+        QWidget plain;
+        plain.setWindowIcon(QGuiApplication::windowIcon());
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
+        const WId window = plain.winId();
+        Settle();
+        QCOMPARE(m_writes->To(window), 2);
+    }
+
 private:
     std::unique_ptr<IconWrites> m_writes;
     std::unique_ptr<Forms::TApplication> m_application;
