@@ -59,11 +59,13 @@ void CreateNativeWindowWithIcon(QWidget& window)
         window.winId();
         return;
     }
-    // Qt 6.4 hands a new native top-level window its icon twice, once as it makes the native
-    // window (the application's icon) and once more as the widget applies its own; on X11 each is
-    // every image of it converted and sent to the X server. Made while the application has no
-    // icon, the native window gets nothing the first time and the widget's own icon the second.
-    // Owning the icon also keeps the widget out of the application icon's change notices.
+    // Qt hands a new native top-level window its icon twice, once as it makes the native window
+    // (the application's icon) and once more as the widget applies its own; on X11 each is every
+    // image of it converted and sent to the X server. Made while the application has no icon, the
+    // native window gets nothing the first time and the widget's own icon the second. Owning the
+    // icon also keeps the widget out of the application icon's change notices. Seen with Qt 6.4.2
+    // and 6.8.2; tst_x11windowicon's qtStillSendsANewWindowItsIconTwice fails once Qt sends it
+    // once, and this can go.
     window.setWindowIcon(icon);
     const QIcon applicationIcon = QGuiApplication::windowIcon();
     QGuiApplication::setWindowIcon(QIcon());
