@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the names of the project's own files, units, build targets and tests that the pages
 mention in code (`...` in README.md and doc/*.md, and their indented and fenced code) exist, and
-lists, with page and line, each that does not. Run by scripts/check-docs.sh.
+lists, with page and line, each that does not. A new file counts once git tracks it (git add). Run by scripts/check-docs.sh.
 
 What is checked, and how:
 - a path (a word with a slash) that starts with one of the tree's top folders or files
@@ -10,8 +10,8 @@ What is checked, and how:
   in the ignored build tree (`build/dev`), outside the tree (`/usr/local`, `../shared`) and with
   a placeholder in them (`<version>`, `...`, `$`) are not ours to check;
 - a file name without a folder, of a kind the sources and packages are made of (`text_fit.cpp`,
-  `generate-icons.sh`, `LICENSE.txt`), is the name of a tracked file, of a tracked template of it (`name.in`)
-  or of a file the build writes, named in its CMake code (`layout-facts.json`);
+  `generate-icons.sh`, `LICENSE.txt`), is the name of a tracked file, of a tracked template of it
+  (`name.in`) or of a file the build writes, named in its CMake code (`layout-facts.json`);
 - a name in code alone that is snake_case, lower case with at least one underscore (`text_fit`,
   `tst_heldkeys`, `desktop_under_wayland`, `tiveron_app_facts`), is the stem of a file under
   src/, tests/ or bench/, a CMake target or a CTest test; a `ctest -R` pattern that is a plain
