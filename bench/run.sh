@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and its benchmarks in a Release configuration of their own (build/bench) and
-# runs them, offscreen and then on a virtual X server with a session bus of its own: start-up and
-# peak memory against the baselines, the response to clicks, and, where valgrind is installed, the
-# instructions each start-up executes (a count no other load on the machine can change).
+# Installs what is missing (BENCH_PACKAGES in scripts/packages.sh, valgrind among them), builds the
+# program and its benchmarks in a Release configuration of their own (build/bench) and runs them,
+# offscreen and then on a virtual X server with a session bus of its own: start-up and peak memory
+# against the baselines, the response to clicks, and, under valgrind, the instructions each
+# start-up executes (a count no other load on the machine can change).
 # ROUNDS=<n> changes the number of start-up rounds (60).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -40,7 +41,7 @@ if [ "${1:-}" = --count-instructions ]; then
 fi
 
 source scripts/packages.sh
-install_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" xvfb xauth dbus
+install_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTIVERON_BENCHMARKS=ON >/dev/null
 if ! log=$(cmake --build "$build" --target bench_baseline_check bench_startup bench_response 2>&1); then
@@ -79,10 +80,7 @@ echo
 QT_QPA_PLATFORM=offscreen "${shield[@]}" "$build/bench/bench_response" --rounds 50 2>/dev/null
 echo
 on_x11 "${shield[@]}" "$build/bench/bench_response" --rounds 50
-
-if command -v valgrind >/dev/null; then
-    echo
-    QT_QPA_PLATFORM=offscreen count_instructions
-    echo
-    on_x11 bash "${BASH_SOURCE[0]}" --count-instructions
-fi
+echo
+QT_QPA_PLATFORM=offscreen count_instructions
+echo
+on_x11 bash "${BASH_SOURCE[0]}" --count-instructions

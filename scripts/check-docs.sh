@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks that every relative link and picture in the project's Markdown files leads somewhere: the
 # file or folder exists and, for a link to a heading (`file.md#heading`, `#heading`), the heading
-# is there. Lists what does not. CI runs this beside the format check, before building.
+# is there. Then that the files, units, build targets and tests the pages name in code exist
+# (scripts/check-doc-names.py says how). Lists what does not. CI runs this beside the format
+# check, before building.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export LC_ALL=C.UTF-8
+source scripts/packages.sh
+install_packages git python3
 
 # The anchors of a Markdown file's headings as they are linked to: lower case, punctuation
 # dropped, spaces as hyphens; lines of fenced code are no headings.
@@ -50,9 +54,13 @@ for document in "${documents[@]}"; do
         fi
     done
 done
+status=0
 if [ ${#broken[@]} -gt 0 ]; then
     echo "Links that lead nowhere:" >&2
     printf '  %s\n' "${broken[@]}" >&2
-    exit 1
+    status=1
+else
+    echo "${checked} links in ${#documents[@]} Markdown files lead somewhere"
 fi
-echo "${checked} links in ${#documents[@]} Markdown files lead somewhere"
+python3 scripts/check-doc-names.py || status=1
+exit "$status"

@@ -24,6 +24,11 @@ TEST_PACKAGES=(
     qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi
     fonts-noto-core fonts-liberation2
 )
+# What bench/run.sh needs beside the build and run lists: a virtual X server with a session bus of
+# its own, and valgrind, whose instruction counts are its figures to trust on a busy machine.
+BENCH_PACKAGES=(
+    xvfb xauth dbus valgrind
+)
 
 # missing_packages <package>...: those of the given packages that are not installed, one a line.
 missing_packages()

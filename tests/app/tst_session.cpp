@@ -22,8 +22,8 @@
 // A long session of random mouse and keyboard actions on the windows the program's own start-up
 // creates, checking after every single action that nothing has got out of step.
 //
-// The seed is printed at the start. To replay a failed session:
-//   TIVERON_SESSION_SEED=<seed> tests/app/tst_session
+// The seed is printed at the start. To replay a failed session on the screen CTest gives it:
+//   TIVERON_SESSION_SEED=<seed> ctest --preset dev -R '^tst_session$' -V
 // TIVERON_SESSION_STEPS sets how many actions the session has; TIVERON_SESSION_TRACE=1 prints
 // every action as it is done.
 class TestSession : public QObject
