@@ -16,7 +16,9 @@ What is checked, and how:
   `tst_heldkeys`, `desktop_under_wayland`, `tiveron_app_facts`), is the stem of a file under
   src/, tests/ or bench/, a CMake target or a CTest test; a `ctest -R` pattern that is a plain
   name is a CTest test. Other projects' programs with such names are listed in OUTSIDE_NAMES;
-- in the manual page, share/linux/tiveron.1.in, paths of the tree as above.
+- in the manual page, share/linux/tiveron.1.in, paths of the tree as above;
+- a size a page gives in lines of C++ for a folder (LINE_COUNTS) is within a tenth of what
+  `wc -l` counts in its tracked .cpp and .h files.
 Names of functions, classes, variables and packages are not checked: nothing tells them apart
 mechanically from words of the text.
 """
@@ -31,6 +33,9 @@ OUTSIDE_NAMES = {"kwin_wayland"}
 
 # Kinds of file the tree, its build and its packages are made of: a bare name ending so is ours.
 SOURCE_ENDINGS = (".cpp", ".h", ".py", ".sh", ".cmake", ".ui", ".in", ".json", ".supp", ".patch", ".txt")
+
+# Pages that give a folder's size in lines: the page, the sentence's pattern, the folder.
+LINE_COUNTS = [("doc/code-guide.md", re.compile(r"About ([0-9,]+) lines of C\+\+"), "src/forms/")]
 
 SNAKE_CASE = re.compile(r"[a-z][a-z0-9]*(?:_[a-z0-9]+)+")
 PATH_WORD = re.compile(r"[A-Za-z0-9_.+-]*/[A-Za-z0-9_./+-]*")
@@ -185,6 +190,16 @@ def check_manual(tree, page, missing):
                 missing.append((page, number, f"{word}: no such file or folder in the tree"))
 
 
+def check_line_counts(tree, missing):
+    for page, pattern, folder in LINE_COUNTS:
+        sources = [f for f in tree.files if f.startswith(folder) and f.endswith((".cpp", ".h"))]
+        lines = sum(read(f).count("\n") for f in sources)
+        for number, line in enumerate(read(page).splitlines(), 1):
+            match = pattern.search(line)
+            if match and abs(int(match.group(1).replace(",", "")) - lines) > lines / 10:
+                missing.append((page, number, f"{match.group(0)}: {folder} has {lines:,} lines"))
+
+
 def main():
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
     tree = Tree()
@@ -195,6 +210,7 @@ def main():
         check_page(tree, page, missing)
     for page in manuals:
         check_manual(tree, page, missing)
+    check_line_counts(tree, missing)
     if missing:
         print("Names in the pages that the tree does not have:", file=sys.stderr)
         for page, number, problem in sorted(missing):
