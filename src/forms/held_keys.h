@@ -19,10 +19,10 @@ namespace Forms {
 // release and a press with one time stamp) as a repeat only when the press is already in its
 // queue as it handles the release: a pair it misses arrives as a real release and a fresh press.
 // Seen on Xvfb 21.1 with Qt 6.4.2 (Debian 12: 6 of 88 repeats) and Qt 6.8.2 (Debian 13: 1 to 7
-// of some 170), on a busy machine. The X11 half
-// (asking the server, pairing time stamps) can go once bench/x11_repeat_probe.cpp finds none on
-// the Qt in use; the rest stays, since repeats that say so would still reach the window that got
-// the focus (a held Return would type into About's history).
+// of some 170), on a busy machine. The X11 half (asking the server, pairing time stamps) can go
+// once bench/x11_repeat_probe.cpp finds none on the Qt in use; the rest stays, since repeats that
+// say so would still reach the window that got the focus (a held Return would type into About's
+// history).
 //
 // Installed on the application object, once for each application object.
 void InstallHeldKeyFilter();
