@@ -372,7 +372,7 @@ private Q_SLOTS:
         const FirstPaintSize firstPaint(*m_form);
         QVERIFY(show());
         QTRY_VERIFY(firstPaint.size);
-        // What follows the first paint, done.
+        // Whatever was still pending at the first paint, done: the window keeps its size.
         QTRY_VERIFY(m_form->Panel6->minimumHeight() > 0);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(m_form->size(), *firstPaint.size);
