@@ -179,7 +179,10 @@ class KWin(Compositor):
             "for (var i = 0; i < windows.length; ++i) {\n"
             "    var w = windows[i];\n"
             "    if (w.pid != %d) continue;\n"
-            "    var g = w.clientGeometry || w.frameGeometry;\n"
+            # The client area, without a title bar KWin may draw around it (with Breeze installed
+            # it does, whatever the program asks): KWin 6 names it clientGeometry; KWin 5.27 has
+            # no such property, and its bufferGeometry, the program's surface, is the same area.
+            "    var g = w.clientGeometry || w.bufferGeometry;\n"
             "    found[w.caption] = {rect: [g.x, g.y, g.width, g.height], minimized: w.minimized, active: w.active};\n"
             "}\n"
             "report(found);\n" % pid)
