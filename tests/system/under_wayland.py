@@ -2,8 +2,9 @@
 """The real program on Wayland compositors, with real input, as a user of a Wayland desktop has it:
 KWin (KDE's compositor) natively, where a click on the calendar under About and About minimised
 from its title bar are the user's way back to About; and weston with XWayland standing for a GNOME
-session, where the program chooses XWayland unless the user chose a platform, and is one
-application on the accessibility bus.
+session (with a stand-in for its desktop portal), where the program starts natively with Qt 6.8 or
+later when the portal's title bars have a close button, through XWayland otherwise, unless the
+user chose a platform, and is one application on the accessibility bus.
 
 Both compositors run as windows on a private Xvfb (their X11 back ends), so that xdotool's clicks
 and keys there are real input that the compositor hands to the program. KWin is asked where the
@@ -26,6 +27,7 @@ import unittest
 # The helper comes from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
+from desktop_portal import DesktopPortal  # noqa: E402
 from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
@@ -42,6 +44,8 @@ CALENDAR_SIZE = tuple(FACTS["calendar_size"])
 DEADLINE = 20.0
 POLL = 0.05
 OUTPUT = (1024, 700)
+# The Qt the program runs with (run_under_wayland.sh has it from the build).
+QT_VERSION = tuple(int(part) for part in os.environ.get("TIVERON_QT_VERSION", "0").split("."))
 
 
 def wait_for(what, probe, deadline=DEADLINE, alive=None):
@@ -365,12 +369,35 @@ class GnomeSessionUnderWeston(Session):
     def native_title_requests(self, program):
         return [line for line in program.stderr().splitlines() if "xdg_toplevel" in line and "set_title" in line]
 
-    def test_the_program_starts_through_xwayland(self):
-        program = self.start(self.gnome_environment())
+    def calendar_platform(self, program, x11):
+        """Where the calendar came up: "xcb" on XWayland, "wayland" natively."""
+        pid = program.process.pid
+        found = wait_for("the calendar, on XWayland or natively",
+                         lambda: ("xcb" if CALENDAR in x11.titles(pid) else None)
+                         or ("wayland" if any(CALENDAR in line for line in self.native_title_requests(program))
+                             else None),
+                         alive=program.check_alive)
+        # On one of them only.
+        if found == "xcb":
+            self.assertEqual(self.native_title_requests(program), [])
+        else:
+            self.assertEqual(x11.titles(pid), [])
+        return found
+
+    def test_the_platform_follows_the_qt_and_the_desktop_portal(self):
+        # Qt from 6.8 on draws GNOME's title bar natively, with the buttons the portal's settings
+        # list; with a close button among them the program starts natively, else through XWayland.
         x11 = self.keep(X11Windows(self.weston.xwayland))
-        wait_for("the calendar on XWayland", lambda: CALENDAR in x11.titles(program.process.pid),
-                 alive=program.check_alive)
-        self.assertEqual(self.native_title_requests(program), [])
+        for layout, title_bars_close in (("appmenu:close", True), ("appmenu:", False), (None, False)):
+            with self.subTest(button_layout=layout):
+                portal = DesktopPortal(layout)
+                program = ProgramProcess(self.executable, self.gnome_environment())
+                try:
+                    expected = "wayland" if title_bars_close and QT_VERSION >= (6, 8) else "xcb"
+                    self.assertEqual(self.calendar_platform(program, x11), expected)
+                finally:
+                    program.stop()
+                    portal.stop()
 
     def test_the_users_choice_of_platform_wins(self):
         program = self.start(self.gnome_environment(QT_QPA_PLATFORM="wayland"))
@@ -382,6 +409,9 @@ class GnomeSessionUnderWeston(Session):
 
     def test_one_application_on_the_accessibility_bus(self):
         # The accessibility bus and its registry start on the session bus's demand, as on a desktop.
+        # The portal's title bars without a close button: through XWayland with any Qt, and no
+        # portal installed on the machine starts on demand.
+        self.keep(DesktopPortal("appmenu:"))
         program = self.start(self.gnome_environment(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         pid = program.process.pid
 
