@@ -24,6 +24,12 @@ TEST_PACKAGES=(
     qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi
     fonts-noto-core fonts-liberation2
 )
+# Another desktop's look, which a Plasma user's machine has: with KDE's Breeze installed, KWin draws
+# title bars of its own around every window. Not needed by any test; CI installs it for a second
+# run of the system tests, which must hold with it as without.
+OTHER_DESKTOP_PACKAGES=(
+    breeze
+)
 
 # missing_packages <package>...: those of the given packages that are not installed, one a line.
 missing_packages()
