@@ -265,7 +265,9 @@ class UnderKWin(Session):
         # KWin frames windows itself where it has a decoration plugin (Breeze); without one, KWin 5
         # leaves them bare and KWin 6 lets Qt draw a title bar of its own. Bare everywhere, a
         # window's geometry is its client area, where the clicks go.
-        env.update(QT_QPA_PLATFORM="wayland", QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
+        env.update(QT_QPA_PLATFORM="wayland", QT_WAYLAND_DISABLE_WINDOWDECORATION="1",
+                   # Each time the program takes the focus back itself (modal_focus.cpp), on stderr.
+                   QT_LOGGING_RULES="tiveron.modalfocus.debug=true")
         self.program = self.start(env)
         self.pid = self.program.process.pid
 
@@ -300,10 +302,16 @@ class UnderKWin(Session):
     def test_a_click_on_the_calendar_under_about_leaves_the_keyboard_with_about(self):
         found = self.open_about()
         self.click_calendar_beside_about(found)
-        # KWin first activates the calendar; About takes the focus back.
+        # KWin 5 first activates the calendar, and About takes the focus back; Qt from 6.8 on marks
+        # About as modal (xdg_dialog_v1) and KWin 6 keeps the focus with it.
         self.wait_windows("About active again after the click on the calendar",
                           lambda w: ABOUT in w and w[ABOUT]["active"] and not w[CALENDAR]["active"])
         self.assert_return_closes_about()
+        # The program's own focus keeping is needed exactly where Qt does not mark modal windows:
+        # should this fail with an older Qt, KWin keeps the focus by itself there too, and the
+        # keeper can go for that Qt.
+        steps = [line for line in self.program.stderr().splitlines() if line.startswith("tiveron.modalfocus")]
+        self.assertEqual(bool(steps), QT_VERSION < (6, 8), steps)
 
     def test_about_minimised_comes_back_with_the_keyboard(self):
         found = self.open_about()
