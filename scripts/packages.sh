@@ -30,6 +30,11 @@ TEST_PACKAGES=(
 OTHER_DESKTOP_PACKAGES=(
     breeze
 )
+# GNOME's Wayland session for tests/system/run_under_gnome.sh, a developer's check run in a chroot
+# of Debian 13 (GNOME Shell 48 headless, the desktop portal a GNOME session has).
+GNOME_TEST_PACKAGES=(
+    gnome-shell xdg-desktop-portal-gnome qt6-wayland xwayland dbus python3-gi python3-pil
+)
 
 # missing_packages <package>...: those of the given packages that are not installed, one a line.
 missing_packages()
