@@ -197,7 +197,11 @@ class Shell:
     def screenshot(self, rect):
         """The area (logical) as the screen shows it, in the monitor's own pixels."""
         path = os.path.join(self.home, "shot-%d.png" % time.monotonic_ns())
-        x, y, width, height = rect
+        # No more than the screen has (GNOME refuses an area beyond it).
+        screen_width, screen_height = self.eval("[global.screen_width, global.screen_height]")
+        x, y = max(rect[0], 0), max(rect[1], 0)
+        width = min(rect[0] + rect[2], screen_width) - x
+        height = min(rect[1] + rect[3], screen_height) - y
         ok, used = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                              "org.gnome.Shell.Screenshot", "ScreenshotArea",
                              GLib.Variant("(iiiibs)", (x, y, width, height, False, path)))
