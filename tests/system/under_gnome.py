@@ -202,9 +202,13 @@ class Shell:
         x, y = max(rect[0], 0), max(rect[1], 0)
         width = min(rect[0] + rect[2], screen_width) - x
         height = min(rect[1] + rect[3], screen_height) - y
-        ok, used = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                             "org.gnome.Shell.Screenshot", "ScreenshotArea",
-                             GLib.Variant("(iiiibs)", (x, y, width, height, False, path)))
+        try:
+            ok, used = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                 "org.gnome.Shell.Screenshot", "ScreenshotArea",
+                                 GLib.Variant("(iiiibs)", (x, y, width, height, False, path)))
+        except GLib.Error as error:
+            raise AssertionError("no screenshot of %s on a %dx%d screen: %s"
+                                 % ((x, y, width, height), screen_width, screen_height, error.message))
         if not ok:
             raise AssertionError("no screenshot")
         with Image.open(used) as image:
