@@ -197,11 +197,16 @@ class Shell:
     def screenshot(self, rect):
         """The area (logical) as the screen shows it, in the monitor's own pixels."""
         path = os.path.join(self.home, "shot-%d.png" % time.monotonic_ns())
-        # No more than the screen has (GNOME refuses an area beyond it).
-        screen_width, screen_height = self.eval("[global.screen_width, global.screen_height]")
+        # No more than the screen has (GNOME refuses an area beyond it), in the shell's own units:
+        # with fractional scaling off, windows are placed in the monitor's pixels and the shell's
+        # units are those divided by its scale.
+        screen_width, screen_height, factor = self.eval(
+            "[global.screen_width, global.screen_height,"
+            " imports.gi.St.ThemeContext.get_for_stage(global.stage).scale_factor]")
         x, y = max(rect[0], 0), max(rect[1], 0)
         width = min(rect[0] + rect[2], screen_width) - x
         height = min(rect[1] + rect[3], screen_height) - y
+        x, y, width, height = (value // factor for value in (x, y, width, height))
         try:
             ok, used = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                                  "org.gnome.Shell.Screenshot", "ScreenshotArea",
