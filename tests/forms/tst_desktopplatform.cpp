@@ -1,5 +1,6 @@
 #include "desktop_platform.h"
 
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTest>
 #include <QVersionNumber>
@@ -241,9 +242,9 @@ void TestDesktopPlatform::platformFollowsTheSession()
 #else
     // No desktop portal where Qt runs on neither X11 nor Wayland: GNOME's rows choose XWayland.
     Q_UNUSED(portal);
+    Q_UNUSED(portalAsked);
     if (platform == QLatin1String("wayland;xcb"))
         platform = QStringLiteral("xcb;wayland");
-    portalAsked = false;
 #endif
 
     const QProcessEnvironment before = QProcessEnvironment::systemEnvironment();
