@@ -94,8 +94,8 @@ class Shell:
         self.xsettings = subprocess.Popen(["/usr/libexec/gsd-xsettings"], env=self.program_environment(),
                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL)
-        # The virtual pointer and keyboard, a while before their first use: the seat drops what a
-        # device sends before it has been added.
+        # The virtual pointer and keyboard, a while before their first use: GNOME Shell 48.7's seat
+        # drops what a device sends before it has been added (a first click was lost).
         self.eval("(() => { const C = imports.gi.Clutter, seat = C.get_default_backend().get_default_seat();"
                   " global.tiveronPointer = seat.create_virtual_device(C.InputDeviceType.POINTER_DEVICE);"
                   " global.tiveronKeyboard = seat.create_virtual_device(C.InputDeviceType.KEYBOARD_DEVICE);"

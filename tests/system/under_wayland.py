@@ -185,7 +185,8 @@ class KWin(Compositor):
             "    if (w.pid != %d) continue;\n"
             # The client area, without a title bar KWin may draw around it (with Breeze installed
             # it does, whatever the program asks): KWin 6 names it clientGeometry; KWin 5.27 has
-            # no such property, and its bufferGeometry, the program's surface, is the same area.
+            # no such property, and its bufferGeometry, the program's surface, is the same area
+            # (the fallback can go with KWin 5).
             "    var g = w.clientGeometry || w.bufferGeometry;\n"
             "    found[w.caption] = {rect: [g.x, g.y, g.width, g.height], minimized: w.minimized, active: w.active};\n"
             "}\n"
