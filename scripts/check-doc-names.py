@@ -15,7 +15,8 @@ What is checked, and how:
 - a name in code alone that is snake_case, lower case with at least one underscore (`text_fit`,
   `tst_heldkeys`, `desktop_under_wayland`, `tiveron_app_facts`), is the stem of a file under
   src/, tests/ or bench/, a CMake target or a CTest test; a `ctest -R` pattern that is a plain
-  name is a CTest test. Other projects' programs with such names are listed in OUTSIDE_NAMES;
+  name is a CTest test. Other projects' programs with such names are listed in OUTSIDE_NAMES,
+  and Wayland protocols (`xdg_dialog_v1`: a name ending in a version) are not ours;
 - in the manual page, share/linux/tiveron.1.in, paths of the tree as above;
 - a size a page gives in lines of C++ for a folder (LINE_COUNTS) is within a tenth of what
   `wc -l` counts in its tracked .cpp and .h files.
@@ -30,6 +31,7 @@ import sys
 
 # Programs and files of other projects that the pages name and that look like ours.
 OUTSIDE_NAMES = {"kwin_wayland"}
+WAYLAND_PROTOCOL = re.compile(r"[a-z0-9_]+_v[0-9]+")
 
 # Kinds of file the tree, its build and its packages are made of: a bare name ending so is ours.
 SOURCE_ENDINGS = (".cpp", ".h", ".py", ".sh", ".cmake", ".ui", ".in", ".json", ".supp", ".patch", ".txt")
@@ -118,7 +120,8 @@ class Tree:
         return "no file of that name in the tree, nor one the build writes"
 
     def name_problem(self, name):
-        if name in self.stems or name in self.targets or name in self.tests or name in OUTSIDE_NAMES:
+        if name in self.stems or name in self.targets or name in self.tests or name in OUTSIDE_NAMES \
+                or WAYLAND_PROTOCOL.fullmatch(name):
             return None
         return "neither a file under src/, tests/ or bench/, nor a CMake target or test"
 

@@ -29,6 +29,17 @@ TEST_PACKAGES=(
 BENCH_PACKAGES=(
     xvfb xauth dbus valgrind
 )
+# Another desktop's look, which a Plasma user's machine has: with KDE's Breeze installed, KWin draws
+# title bars of its own around every window. Not needed by any test; CI installs it for a second
+# run of the system tests, which must hold with it as without.
+OTHER_DESKTOP_PACKAGES=(
+    breeze
+)
+# GNOME's Wayland session for tests/system/run_under_gnome.sh, a developer's check run in a chroot
+# of Debian 13 (GNOME Shell 48 headless, the desktop portal a GNOME session has).
+GNOME_TEST_PACKAGES=(
+    gnome-shell xdg-desktop-portal-gnome qt6-wayland xwayland dbus python3-gi python3-pil
+)
 
 # missing_packages <package>...: those of the given packages that are not installed, one a line.
 missing_packages()

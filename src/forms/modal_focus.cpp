@@ -1,11 +1,16 @@
 #include "modal_focus.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 namespace Forms {
+
+// Each time the keeper steps in, for telling whether a Qt and compositor still need it:
+// QT_LOGGING_RULES=tiveron.modalfocus.debug=true.
+Q_LOGGING_CATEGORY(ModalFocusLog, "tiveron.modalfocus", QtWarningMsg)
 
 namespace {
 
@@ -63,6 +68,7 @@ bool ModalFocusKeeper::BlocksTheFocusWindow() const
 void ModalFocusKeeper::TakeFocusBack()
 {
     // The compositor lets the window that has the focus (the one just clicked) hand it on.
+    qCDebug(ModalFocusLog, "a blocked window has the focus: activation asked");
     m_modal.windowHandle()->requestActivate();
     m_activationAnswer.start();
 }
@@ -71,6 +77,7 @@ void ModalFocusKeeper::ShowAnew()
 {
     // Hidden and shown again, the window is the same to the program: the component that had the
     // keyboard gets it back, and the display goes on.
+    qCDebug(ModalFocusLog, "no activation within %d ms: shown anew", ActivationAnswerMs);
     const QPointer<QWidget> focused = m_modal.focusWidget();
     m_modal.hide();
     m_modal.show();

@@ -2,8 +2,9 @@
 """The real program on Wayland compositors, with real input, as a user of a Wayland desktop has it:
 KWin (KDE's compositor) natively, where a click on the calendar under About and About minimised
 from its title bar are the user's way back to About; and weston with XWayland standing for a GNOME
-session, where the program chooses XWayland unless the user chose a platform, and is one
-application on the accessibility bus.
+session (with a stand-in for its desktop portal), where the program starts natively with Qt 6.8 or
+later when the portal's title bars have a close button, through XWayland otherwise, unless the
+user chose a platform, and is one application on the accessibility bus.
 
 Both compositors run as windows on a private Xvfb (their X11 back ends), so that xdotool's clicks
 and keys there are real input that the compositor hands to the program. KWin is asked where the
@@ -26,6 +27,7 @@ import unittest
 # The helper comes from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
+from desktop_portal import DesktopPortal  # noqa: E402
 from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
@@ -42,6 +44,8 @@ CALENDAR_SIZE = tuple(FACTS["calendar_size"])
 DEADLINE = 20.0
 POLL = 0.05
 OUTPUT = (1024, 700)
+# The Qt the program runs with (run_under_wayland.sh has it from the build).
+QT_VERSION = tuple(int(part) for part in os.environ.get("TIVERON_QT_VERSION", "0").split("."))
 
 
 def wait_for(what, probe, deadline=DEADLINE, alive=None):
@@ -179,7 +183,11 @@ class KWin(Compositor):
             "for (var i = 0; i < windows.length; ++i) {\n"
             "    var w = windows[i];\n"
             "    if (w.pid != %d) continue;\n"
-            "    var g = w.clientGeometry || w.frameGeometry;\n"
+            # The client area, without a title bar KWin may draw around it (with Breeze installed
+            # it does, whatever the program asks): KWin 6 names it clientGeometry; KWin 5.27 has
+            # no such property, and its bufferGeometry, the program's surface, is the same area
+            # (the fallback can go with KWin 5).
+            "    var g = w.clientGeometry || w.bufferGeometry;\n"
             "    found[w.caption] = {rect: [g.x, g.y, g.width, g.height], minimized: w.minimized, active: w.active};\n"
             "}\n"
             "report(found);\n" % pid)
@@ -258,7 +266,9 @@ class UnderKWin(Session):
         # KWin frames windows itself where it has a decoration plugin (Breeze); without one, KWin 5
         # leaves them bare and KWin 6 lets Qt draw a title bar of its own. Bare everywhere, a
         # window's geometry is its client area, where the clicks go.
-        env.update(QT_QPA_PLATFORM="wayland", QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
+        env.update(QT_QPA_PLATFORM="wayland", QT_WAYLAND_DISABLE_WINDOWDECORATION="1",
+                   # Each time the program takes the focus back itself (modal_focus.cpp), on stderr.
+                   QT_LOGGING_RULES="tiveron.modalfocus.debug=true")
         self.program = self.start(env)
         self.pid = self.program.process.pid
 
@@ -293,10 +303,16 @@ class UnderKWin(Session):
     def test_a_click_on_the_calendar_under_about_leaves_the_keyboard_with_about(self):
         found = self.open_about()
         self.click_calendar_beside_about(found)
-        # KWin first activates the calendar; About takes the focus back.
+        # KWin 5 first activates the calendar, and About takes the focus back; Qt from 6.8 on marks
+        # About as modal (xdg_dialog_v1) and KWin 6 keeps the focus with it.
         self.wait_windows("About active again after the click on the calendar",
                           lambda w: ABOUT in w and w[ABOUT]["active"] and not w[CALENDAR]["active"])
         self.assert_return_closes_about()
+        # The program's own focus keeping is needed exactly where Qt does not mark modal windows:
+        # should this fail with an older Qt, KWin keeps the focus by itself there too, and the
+        # keeper can go for that Qt.
+        steps = [line for line in self.program.stderr().splitlines() if line.startswith("tiveron.modalfocus")]
+        self.assertEqual(bool(steps), QT_VERSION < (6, 8), steps)
 
     def test_about_minimised_comes_back_with_the_keyboard(self):
         found = self.open_about()
@@ -362,12 +378,35 @@ class GnomeSessionUnderWeston(Session):
     def native_title_requests(self, program):
         return [line for line in program.stderr().splitlines() if "xdg_toplevel" in line and "set_title" in line]
 
-    def test_the_program_starts_through_xwayland(self):
-        program = self.start(self.gnome_environment())
+    def calendar_platform(self, program, x11):
+        """Where the calendar came up: "xcb" on XWayland, "wayland" natively."""
+        pid = program.process.pid
+        found = wait_for("the calendar, on XWayland or natively",
+                         lambda: ("xcb" if CALENDAR in x11.titles(pid) else None)
+                         or ("wayland" if any(CALENDAR in line for line in self.native_title_requests(program))
+                             else None),
+                         alive=program.check_alive)
+        # On one of them only.
+        if found == "xcb":
+            self.assertEqual(self.native_title_requests(program), [])
+        else:
+            self.assertEqual(x11.titles(pid), [])
+        return found
+
+    def test_the_platform_follows_the_qt_and_the_desktop_portal(self):
+        # Qt from 6.8 on draws GNOME's title bar natively, with the buttons the portal's settings
+        # list; with a close button among them the program starts natively, else through XWayland.
         x11 = self.keep(X11Windows(self.weston.xwayland))
-        wait_for("the calendar on XWayland", lambda: CALENDAR in x11.titles(program.process.pid),
-                 alive=program.check_alive)
-        self.assertEqual(self.native_title_requests(program), [])
+        for layout, title_bars_close in (("appmenu:close", True), ("appmenu:", False), (None, False)):
+            with self.subTest(button_layout=layout):
+                portal = DesktopPortal(layout)
+                program = ProgramProcess(self.executable, self.gnome_environment())
+                try:
+                    expected = "wayland" if title_bars_close and QT_VERSION >= (6, 8) else "xcb"
+                    self.assertEqual(self.calendar_platform(program, x11), expected)
+                finally:
+                    program.stop()
+                    portal.stop()
 
     def test_the_users_choice_of_platform_wins(self):
         program = self.start(self.gnome_environment(QT_QPA_PLATFORM="wayland"))
@@ -379,6 +418,9 @@ class GnomeSessionUnderWeston(Session):
 
     def test_one_application_on_the_accessibility_bus(self):
         # The accessibility bus and its registry start on the session bus's demand, as on a desktop.
+        # The portal's title bars without a close button: through XWayland with any Qt, and no
+        # portal installed on the machine starts on demand.
+        self.keep(DesktopPortal("appmenu:"))
         program = self.start(self.gnome_environment(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         pid = program.process.pid
 

@@ -22,12 +22,15 @@ import unittest
 # The helper comes from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
+from desktop_portal import DesktopPortal  # noqa: E402
 from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 from system_python import require_module  # noqa: E402
 
 require_module("Xlib", "python3-xlib")
+# For the stand-in desktop portal.
+require_module("gi", "python3-gi")
 from Xlib import X, XK, Xatom, display  # noqa: E402
 from Xlib.error import XError  # noqa: E402
 from Xlib.ext import xtest  # noqa: E402
@@ -719,4 +722,12 @@ if __name__ == "__main__":
             print("SKIP: %s is not installed (bash scripts/test.sh installs it)" % tool)
             sys.exit(1 if os.environ.get("CI") == "true" else 77)
     UnderWindowManager.executable = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    # The session's desktop portal, answering that it has no settings: Qt from 6.5 on asks it for
+    # the colour scheme, and a portal installed on the machine, started on demand, would mount its
+    # document store in the program's run-time folder, which the test could then not remove.
+    portal = DesktopPortal()
+    try:
+        outcome = unittest.main(verbosity=2, exit=False).result
+    finally:
+        portal.stop()
+    sys.exit(0 if outcome.wasSuccessful() else 1)
