@@ -245,8 +245,8 @@ if qttools_dsc=$(fetch_source qt6-tools "$qt_tools_version"); then
     qttools_source=$qttools_from_debian
     qttools_files=$(dsc_files "$qttools_dsc" | paste -sd ';' | sed 's/;/; /g')
 else
-    given=${TIVERON_QTTOOLS_SOURCE:-$root/../shared/windows-qt/sources}
-    [ -d "$given" ] && given=$given/$standin_file
+    given=$(realpath -m "${TIVERON_QTTOOLS_SOURCE:-$root/../shared/windows-qt/sources}")
+    [ -f "$given" ] || given=$given/$standin_file
     say "Debian's qt6-tools $qt_tools_version source is not served by the mirror above: taking the stand-in $standin_file"
     [ -f "$given" ] || die "No $standin_file at $given: put qttools at tag $standin_tag (git archive $standin_tag, xz;" \
         "sha256 $standin_sha) there, or name the file or its folder as TIVERON_QTTOOLS_SOURCE"
