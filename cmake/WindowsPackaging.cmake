@@ -12,7 +12,13 @@ file(WRITE ${_windows_out}/qt.conf "[Paths]\nPrefix = .\nPlugins = plugins\nTran
 install(FILES ${_windows_out}/qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/plugins/platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+# The Windows style: qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll from 6.7 on.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    set(_style_plugin Qt6::QModernWindowsStylePlugin)
+else()
+    set(_style_plugin Qt6::QWindowsVistaStylePlugin)
+endif()
+install(FILES $<TARGET_FILE:${_style_plugin}>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/plugins/styles)
 install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_ru.qm
     DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
@@ -32,9 +38,9 @@ set(_licenses ${_windows_out}/licenses)
 file(REMOVE_RECURSE ${_licenses})
 set(_qt_record ${QT6_INSTALL_PREFIX}/windows-qt-record.txt)
 # The Windows style plugin's file, named in the notice.
-get_target_property(_style_dll Qt6::QWindowsVistaStylePlugin IMPORTED_LOCATION_RELEASE)
+get_target_property(_style_dll ${_style_plugin} IMPORTED_LOCATION_RELEASE)
 if(NOT _style_dll)
-    get_target_property(_style_dll Qt6::QWindowsVistaStylePlugin LOCATION)
+    get_target_property(_style_dll ${_style_plugin} LOCATION)
 endif()
 get_filename_component(TIVERON_QT_STYLE_DLL "${_style_dll}" NAME)
 # The ready Windows Qt 6.4.2 that was made before scripts/windows-qt.sh (../shared/windows-qt), from
@@ -124,7 +130,7 @@ if(MINGW)
 endif()
 install(CODE "
     set(PROGRAMS \"$<TARGET_FILE:tiveron>\"
-        \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\" \"$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>\")
+        \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\" \"$<TARGET_FILE:${_style_plugin}>\")
     set(FOLDERS \"${_dll_folders}\")
     set(DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     set(OBJDUMP \"${_objdump}\")
@@ -209,6 +215,7 @@ unset(_qt_core)
 unset(_qt_core_sha)
 unset(_unrecorded_qt_core)
 unset(_style_dll)
+unset(_style_plugin)
 unset(_compiler_bin)
 unset(_dll_folders)
 unset(_runtime_dll)

@@ -63,9 +63,12 @@ folder=$work/zip/$(basename "$zip" .zip)
 [ -d "$folder" ] || fail_now "the zip does not hold the folder $(basename "$zip" .zip)"
 for file in tiveron.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6UiTools.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-    plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_ru.qm; do
+    plugins/platforms/qwindows.dll translations/qtbase_ru.qm; do
     [ -f "$folder/$file" ] || fail_now "the zip has no $file"
 done
+# The Windows style, by its name before and from Qt 6.7 on.
+[ -f "$folder/plugins/styles/qwindowsvistastyle.dll" ] || [ -f "$folder/plugins/styles/qmodernwindowsstyle.dll" ] \
+    || fail_now "the zip has no Windows style (plugins/styles/qwindowsvistastyle.dll or qmodernwindowsstyle.dll)"
 for file in Qt6Test.dll plugins/platforms/qoffscreen.dll; do
     [ ! -e "$folder/$file" ] || fail_now "the zip holds $file, which only the tests need"
 done
