@@ -200,6 +200,18 @@ if made=$(find_made); then
     exit 0
 fi
 
+# One run at a time per cache.
+mkdir -p "$cache"
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+    say "Another run is making a Windows Qt in $cache: waiting for it"
+    flock 9
+    if made=$(find_made); then
+        echo "$made"
+        exit 0
+    fi
+fi
+
 started=$SECONDS
 step() { printf '\n== Windows Qt %s: %s (%d s)\n' "$qt_version" "$1" $((SECONDS - started)) >&2; }
 
