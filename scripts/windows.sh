@@ -80,6 +80,7 @@ if [ -n "${TIVERON_WINDOWS_QT:-}" ]; then
     sdk=$(ready_qt "$TIVERON_WINDOWS_QT") || { echo "(TIVERON_WINDOWS_QT)" >&2; exit 1; }
 else
     sdk=$(bash scripts/windows-qt.sh --find)
+    [ -z "$sdk" ] || echo "The Windows Qt that scripts/windows-qt.sh made for this host before:"
     if [ -z "$sdk" ] && [ "${CI:-}" = true ] && [ -e "$shared_qt" ]; then
         sdk=$(ready_qt "$shared_qt")
     fi

@@ -107,9 +107,9 @@ check_licenses()
         grep -qF -- "$line" "$1/licenses/Qt.txt" || fail_now "$2: licenses/Qt.txt does not name the record's \"$line\""
     done <"$qt_record"
     recorded=$(sed -nE 's/^patch: ([^ ]+) sha256 ([0-9a-f]+)$/\2  \1/p' "$qt_record" | sort)
-    packed=$(cd "$1/licenses" && find . -maxdepth 1 -name '*.patch' -printf '%f\n' | sort | while read -r patch; do
+    packed=$(cd "$1/licenses" && find . -maxdepth 1 -name '*.patch' -printf '%f\n' | while read -r patch; do
         echo "$(sha256sum <"$patch" | cut -d' ' -f1)  $patch"
-    done)
+    done | sort)
     [ "$recorded" = "$packed" ] \
         || fail_now "$2: the patches in licenses are not the ones the Windows Qt's record names:" \
             "recorded: ${recorded:-none}; packed: ${packed:-none}"
