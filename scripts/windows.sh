@@ -107,9 +107,14 @@ if [ -z "$sdk" ]; then
     if [ -e "$shared_qt" ] && [ -z "${TIVERON_WINDOWS_QT:-}" ] && [ "${CI:-}" != true ]; then
         echo "Not using the unrecorded Windows Qt in $(realpath "$shared_qt") (TIVERON_WINDOWS_QT=$(realpath "$shared_qt") would)"
     fi
-    echo "Making the Windows Qt from Debian's source of the host's Qt $host_qt: once for this host, about"
-    echo "55 minutes on 2 cores; interrupted, the next run goes on from where it stopped."
-    sdk=$(bash scripts/windows-qt.sh | tail -n 1)
+    sdk=$(bash scripts/windows-qt.sh --find)
+    if [ -n "$sdk" ]; then
+        echo "The Windows Qt that scripts/windows-qt.sh made for this host before:"
+    else
+        echo "Making the Windows Qt from Debian's source of the host's Qt $host_qt: once for this host, about"
+        echo "55 minutes on 2 cores; interrupted, the next run goes on from where it stopped."
+        sdk=$(bash scripts/windows-qt.sh | tail -n 1)
+    fi
 fi
 [ -f "$sdk/bin/Qt6Core.dll" ] || { echo "No bin/Qt6Core.dll in $sdk" >&2; exit 1; }
 echo "$sdk"
