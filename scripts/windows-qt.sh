@@ -149,7 +149,8 @@ make_sdk()
             lib/cmake/Qt6Tools include/QtTools
         (cd bin && rm -f qmake qmake6 qtpaths qtpaths6 target_qt.conf android_emulator_launcher.sh \
             ensure_pro_file.cmake syncqt.pl qt-testrunner.py qt-internal-configure-tests qt-cmake-private \
-            qt-cmake-private-install.cmake qt-cmake-standalone-test qt-configure-module)
+            qt-cmake-private-install.cmake qt-cmake-standalone-test qt-configure-module \
+            qt-cmake-create qt-internal-configure-examples sanitizer-testrunner.py)
         # Static helpers used only when Qt itself is linked statically.
         rm -rf lib/libQt6Bundled*.a lib/cmake/Qt6Bundled* lib/libQt6FbSupport.a lib/libQt6DeviceDiscoverySupport.a \
             lib/cmake/Qt6FbSupportPrivate lib/cmake/Qt6DeviceDiscoverySupportPrivate \
