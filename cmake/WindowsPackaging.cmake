@@ -12,43 +12,95 @@ file(WRITE ${_windows_out}/qt.conf "[Paths]\nPrefix = .\nPlugins = plugins\nTran
 install(FILES ${_windows_out}/qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/plugins/platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+# The Windows style: qwindowsvistastyle.dll up to Qt 6.6, qmodernwindowsstyle.dll from 6.7 on.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    set(_style_plugin Qt6::QModernWindowsStylePlugin)
+else()
+    set(_style_plugin Qt6::QWindowsVistaStylePlugin)
+endif()
+install(FILES $<TARGET_FILE:${_style_plugin}>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/plugins/styles)
 install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_ru.qm
     DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
 
 # The licences of everything in the folder, in its licenses\ subfolder; README.txt there says
-# which covers what. The long standard texts are the ones Debian keeps, each from the package
-# named beside it, which scripts/windows.sh installs; Qt.txt says where Qt's source is.
-set(TIVERON_QT_NOTICE ${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt.txt.in CACHE FILEPATH
-    "Notice for the Qt DLLs packed with the program: their version, licence and source")
-if(TIVERON_QT_NOTICE STREQUAL "${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt.txt.in"
-    AND NOT Qt6_VERSION VERSION_EQUAL 6.4.2)
-    message(WARNING "share/windows/licenses/Qt.txt.in names the source of the Windows Qt 6.4.2 in "
-        "../shared/windows-qt, not of Qt ${Qt6_VERSION}: give the right one as TIVERON_QT_NOTICE")
-endif()
+# which covers what. Qt.txt says which Qt it is and where its source is: written from the record of
+# a Windows Qt that scripts/windows-qt.sh made, or given as TIVERON_QT_NOTICE for any other Qt (an
+# official one on Windows); a Qt of neither kind stops the build, since a package without a true
+# notice must not leave. The long standard texts are the ones Debian keeps, each from the package
+# named beside it, which scripts/windows.sh installs; elsewhere they are taken from
+# TIVERON_LICENSE_TEXTS, and a missing one stops the build too.
+set(TIVERON_QT_NOTICE "" CACHE FILEPATH
+    "Notice for the Qt DLLs packed with the program (their version, licence and where their source is), for a Qt that scripts/windows-qt.sh did not make")
+set(TIVERON_LICENSE_TEXTS "" CACHE PATH
+    "Folder holding the licence texts to pack (LGPL-3.0.txt, GPL-3.0.txt, and for MinGW libstdc++-libgcc.txt and winpthreads.txt)")
 set(_licenses ${_windows_out}/licenses)
 file(REMOVE_RECURSE ${_licenses})
+set(_qt_record ${QT6_INSTALL_PREFIX}/windows-qt-record.txt)
+# The Windows style plugin's file, named in the notice.
+get_target_property(_style_dll ${_style_plugin} IMPORTED_LOCATION_RELEASE)
+if(NOT _style_dll)
+    get_target_property(_style_dll ${_style_plugin} LOCATION)
+endif()
+get_filename_component(TIVERON_QT_STYLE_DLL "${_style_dll}" NAME)
+# The ready Windows Qt 6.4.2 that was made before scripts/windows-qt.sh (../shared/windows-qt), from
+# the same sources, patches and options, but with no record in it: known by its Qt6Core.dll.
+set(_unrecorded_qt_core 269d9e4be358638892eb655179ba30ab8a3be6a16a0ad9cd939fc3764bb38c86)
+set(_qt_core ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/Qt6Core.dll)
+set(_qt_core_sha "")
+if(EXISTS ${_qt_core})
+    file(SHA256 ${_qt_core} _qt_core_sha)
+endif()
+set(_qt_patches "")
+if(TIVERON_QT_NOTICE)
+    configure_file(${TIVERON_QT_NOTICE} ${_licenses}/Qt.txt @ONLY)
+elseif(EXISTS ${_qt_record})
+    include(${CMAKE_CURRENT_LIST_DIR}/windows/QtNotice.cmake)
+    tiveron_qt_notice_from_record(${_qt_record} ${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt.txt.in
+        ${_licenses}/Qt.txt)
+    file(GLOB _qt_patches ${QT6_INSTALL_PREFIX}/patches/*.patch)
+elseif(_qt_core_sha STREQUAL _unrecorded_qt_core)
+    configure_file(${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt-shared-6.4.2.txt.in ${_licenses}/Qt.txt @ONLY)
+    file(GLOB _qt_patches ${PROJECT_SOURCE_DIR}/share/windows/qt/6.4/*.patch)
+else()
+    message(FATAL_ERROR "No notice for the Windows Qt in ${QT6_INSTALL_PREFIX}: it has no record of how it "
+        "was built (windows-qt-record.txt, which scripts/windows-qt.sh writes). Write what it is, its licence "
+        "and where its source is (for an official Qt: its version, LGPL-3.0, https://download.qt.io/archive/qt/) "
+        "into a file and give it as -DTIVERON_QT_NOTICE=<file>.")
+endif()
+set(TIVERON_QT_PATCHES_NOTE ".")
+if(_qt_patches)
+    set(_names "")
+    foreach(_patch IN LISTS _qt_patches)
+        configure_file(${_patch} ${_licenses}/ COPYONLY)
+        get_filename_component(_patch ${_patch} NAME)
+        list(APPEND _names ${_patch})
+    endforeach()
+    list(JOIN _names " и " _names)
+    set(TIVERON_QT_PATCHES_NOTE ";\n      ${_names} — изменения,\n      внесённые в этот исходный код.")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${_licenses}/LICENSE.txt COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/share/windows/licenses/README.txt.in ${_licenses}/README.txt @ONLY)
-configure_file(${TIVERON_QT_NOTICE} ${_licenses}/Qt.txt @ONLY)
-foreach(_patch qtbase-win-minimal-fixes.patch qttools-network-optional.patch)
-    configure_file(${PROJECT_SOURCE_DIR}/share/windows/licenses/${_patch} ${_licenses}/${_patch} COPYONLY)
-endforeach()
 set(_license_texts
     /usr/share/common-licenses/LGPL-3 LGPL-3.0.txt base-files
-    /usr/share/common-licenses/GPL-3 GPL-3.0.txt base-files
-    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright libstdc++-libgcc.txt
-    gcc-mingw-w64-x86-64-posix-runtime
-    /usr/share/doc/mingw-w64-x86-64-dev/copyright winpthreads.txt mingw-w64-x86-64-dev)
+    /usr/share/common-licenses/GPL-3 GPL-3.0.txt base-files)
+if(MINGW)
+    list(APPEND _license_texts
+        /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright libstdc++-libgcc.txt
+        gcc-mingw-w64-x86-64-posix-runtime
+        /usr/share/doc/mingw-w64-x86-64-dev/copyright winpthreads.txt mingw-w64-x86-64-dev)
+endif()
 while(_license_texts)
     list(POP_FRONT _license_texts _from _to _package)
-    if(EXISTS ${_from})
+    if(TIVERON_LICENSE_TEXTS AND EXISTS ${TIVERON_LICENSE_TEXTS}/${_to})
+        configure_file(${TIVERON_LICENSE_TEXTS}/${_to} ${_licenses}/${_to} COPYONLY)
+    elseif(EXISTS ${_from})
         configure_file(${_from} ${_licenses}/${_to} COPYONLY)
     elseif(CMAKE_HOST_UNIX)
         message(FATAL_ERROR "No ${_from}, the text of ${_to} for the Windows package: install ${_package}")
     else()
-        message(WARNING "No ${_from}: put the text of ${_to} into ${_licenses} before running cpack")
+        message(FATAL_ERROR "No ${_to} for the Windows package: put the text into a folder and give it as "
+            "-DTIVERON_LICENSE_TEXTS=<folder> (Debian's ${_package} has it as ${_from})")
     endif()
 endwhile()
 install(DIRECTORY ${_licenses}/ DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
@@ -78,7 +130,7 @@ if(MINGW)
 endif()
 install(CODE "
     set(PROGRAMS \"$<TARGET_FILE:tiveron>\"
-        \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\" \"$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>\")
+        \"$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>\" \"$<TARGET_FILE:${_style_plugin}>\")
     set(FOLDERS \"${_dll_folders}\")
     set(DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     set(OBJDUMP \"${_objdump}\")
@@ -157,6 +209,13 @@ unset(_from)
 unset(_to)
 unset(_package)
 unset(_patch)
+unset(_qt_record)
+unset(_qt_patches)
+unset(_qt_core)
+unset(_qt_core_sha)
+unset(_unrecorded_qt_core)
+unset(_style_dll)
+unset(_style_plugin)
 unset(_compiler_bin)
 unset(_dll_folders)
 unset(_runtime_dll)

@@ -27,11 +27,24 @@ export WINDOWS=
 prefix=
 case $program in
 *.exe)
-    install_packages wine wine64
+    install_packages wine wine64 fonts-liberation2
     WINDOWS=1
     prefix=windows-
-    export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wineprefix} WINEDEBUG=-all \
-        WINEDLLOVERRIDES=winemenubuilder.exe=d ;;
+    # A prefix of its own: the font replacement below is for the pictures, not for the tests.
+    export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/screenshots-prefix} WINEDEBUG=-all \
+        WINEDLLOVERRIDES=winemenubuilder.exe=d
+    # Qt takes the Windows dialog font, which Wine names Tahoma (or MS Shell Dlg). Debian's Wine
+    # keeps its own Tahoma in fonts-wine, which is not installed here; without it Wine falls back
+    # to a serif face (seen with Debian 12's Wine 8.0, although fontconfig answers a sans face for
+    # Tahoma), which no Windows shows. Liberation Sans stands in for it in the pictures: a sans
+    # face about as wide as Tahoma (DejaVu Sans is wider, and the texts wrap where Windows' do
+    # not). It can go once /usr/share/wine/fonts/tahoma.ttf is there (fonts-wine installed) or
+    # the pictures show a sans face without it.
+    wineboot --init >/dev/null 2>&1
+    for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Liberation Sans" /f >/dev/null 2>&1
+    done
+    ;;
 esac
 
 xvfb-run -a -s "-screen 0 1280x720x24" \

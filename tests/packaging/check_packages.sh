@@ -12,7 +12,11 @@
 #   mode they end with exit code 2, and interactively they ask, Cancel leaving everything as it
 #   was and Retry, once the program is closed, going on;
 # - the uninstaller then removes all of it again.
+# - the licences: Qt's notice names the patches packed beside it and, for a Windows Qt that
+#   scripts/windows-qt.sh made, quotes every line of the Qt's record, the patches being exactly the
+#   recorded ones;
 #   usage: check_packages.sh <tiveron-*-win64.zip> <tiveron-*-win64-setup.exe> <the build's layout-facts.sh>
+#          [<the Windows Qt built against>]
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../support/lib/require_tools.sh"
@@ -24,6 +28,10 @@ fi
 source "$here/../support/lib/wine_session.sh"
 zip=$(realpath "$1")
 setup=$(realpath "$2")
+qt_record=
+if [ -n "${4:-}" ] && [ -f "$4/windows-qt-record.txt" ]; then
+    qt_record=$(realpath "$4/windows-qt-record.txt")
+fi
 # shellcheck source=/dev/null
 source "$3"
 # Only the package's own folder may supply DLLs.
@@ -55,9 +63,12 @@ folder=$work/zip/$(basename "$zip" .zip)
 [ -d "$folder" ] || fail_now "the zip does not hold the folder $(basename "$zip" .zip)"
 for file in tiveron.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6UiTools.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-    plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_ru.qm; do
+    plugins/platforms/qwindows.dll translations/qtbase_ru.qm; do
     [ -f "$folder/$file" ] || fail_now "the zip has no $file"
 done
+# The Windows style, by its name before and from Qt 6.7 on.
+[ -f "$folder/plugins/styles/qwindowsvistastyle.dll" ] || [ -f "$folder/plugins/styles/qmodernwindowsstyle.dll" ] \
+    || fail_now "the zip has no Windows style (plugins/styles/qwindowsvistastyle.dll or qmodernwindowsstyle.dll)"
 for file in Qt6Test.dll plugins/platforms/qoffscreen.dll; do
     [ ! -e "$folder/$file" ] || fail_now "the zip holds $file, which only the tests need"
 done
@@ -70,8 +81,7 @@ version_value()
 
 # check_licenses <folder> <what>: the licences of everything in the folder are in its licenses
 # subfolder, Qt's notice naming the version of the Qt6Core.dll beside it.
-licenses=(README.txt LICENSE.txt Qt.txt LGPL-3.0.txt GPL-3.0.txt libstdc++-libgcc.txt winpthreads.txt
-    qtbase-win-minimal-fixes.patch qttools-network-optional.patch)
+licenses=(README.txt LICENSE.txt Qt.txt LGPL-3.0.txt GPL-3.0.txt libstdc++-libgcc.txt winpthreads.txt)
 check_licenses()
 {
     local file
@@ -87,6 +97,22 @@ check_licenses()
     qt=$(version_value "$1/Qt6Core.dll" ProductVersion | sed -E 's/^"(.*)\.0"$/\1/')
     { grep -qF "version $qt," "$1/licenses/Qt.txt" && grep -q 'Source code' "$1/licenses/Qt.txt"; } \
         || fail_now "$2: licenses/Qt.txt does not name Qt $qt and its source"
+    local patch line recorded packed
+    while read -r patch; do
+        [ -s "$1/licenses/$patch" ] || fail_now "$2: licenses/Qt.txt names $patch, which is not beside it"
+    done < <(grep -oE '[A-Za-z0-9._-]+\.patch' "$1/licenses/Qt.txt" | sort -u)
+    [ -n "$qt_record" ] || return 0
+    while IFS= read -r line; do
+        case $line in '#'* | '') continue ;; esac
+        grep -qF -- "$line" "$1/licenses/Qt.txt" || fail_now "$2: licenses/Qt.txt does not name the record's \"$line\""
+    done <"$qt_record"
+    recorded=$(sed -nE 's/^patch: ([^ ]+) sha256 ([0-9a-f]+)$/\2  \1/p' "$qt_record" | sort)
+    packed=$(cd "$1/licenses" && find . -maxdepth 1 -name '*.patch' -printf '%f\n' | while read -r patch; do
+        echo "$(sha256sum <"$patch" | cut -d' ' -f1)  $patch"
+    done | sort)
+    [ "$recorded" = "$packed" ] \
+        || fail_now "$2: the patches in licenses are not the ones the Windows Qt's record names:" \
+            "recorded: ${recorded:-none}; packed: ${packed:-none}"
 }
 check_licenses "$folder" "the zip"
 run_program "$folder/tiveron.exe" "the unpacked zip"
