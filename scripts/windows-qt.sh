@@ -350,7 +350,7 @@ if ! done_already qtbase-configure; then
     mark_done qtbase-configure
 fi
 if ! done_already qtbase-install; then
-    step "building qtbase (about 55 minutes on 2 cores; interrupt and run again to go on)"
+    step "building qtbase (15 minutes on 2 idle cores, up to an hour on busy ones; interrupt and run again to go on)"
     nice -n 19 ninja -C "$work/qtbase-build" >&2 || die "Building qtbase failed (above)"
     rm -rf "$install"
     nice -n 19 cmake --install "$work/qtbase-build" >"$work/qtbase-install.log" 2>&1 \

@@ -114,8 +114,9 @@ if [ -z "$sdk" ]; then
     if [ -n "$sdk" ]; then
         echo "The Windows Qt that scripts/windows-qt.sh made for this host before:"
     else
-        echo "Making the Windows Qt from Debian's source of the host's Qt $host_qt: once for this host, about"
-        echo "55 minutes on 2 cores; interrupted, the next run goes on from where it stopped."
+        echo "Making the Windows Qt from Debian's source of the host's Qt $host_qt: once for this host, some"
+        echo "15 minutes on 2 idle cores, up to an hour on busy ones; interrupted, the next run goes on"
+        echo "from where it stopped."
         sdk=$(bash scripts/windows-qt.sh | tail -n 1)
     fi
 fi
