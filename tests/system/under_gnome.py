@@ -17,6 +17,7 @@ Run by run_under_gnome.sh inside a private session bus.
                                                         with and without xwayland-native-scaling
 """
 
+import functools
 import json
 import os
 import shutil
@@ -32,6 +33,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from layout_facts import layout_facts  # noqa: E402
 from private_x_server import stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
+import waiting  # noqa: E402
 
 from gi.repository import Gio, GLib  # noqa: E402
 from PIL import Image  # noqa: E402
@@ -48,16 +50,7 @@ XWAYLAND_NATIVE = "xwayland-native-scaling"
 EDGE = 96
 
 
-def wait_for(what, probe, deadline=DEADLINE, alive=None):
-    end = time.monotonic() + deadline
-    while time.monotonic() < end:
-        if alive is not None:
-            alive()
-        result = probe()
-        if result:
-            return result
-        time.sleep(POLL)
-    raise AssertionError("no %s within %.0f s" % (what, deadline))
+wait_for = functools.partial(waiting.wait_for, deadline=DEADLINE, poll=POLL)
 
 
 class Shell:

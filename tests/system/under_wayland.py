@@ -15,13 +15,13 @@ Run by run_under_wayland.sh inside a private session bus.
 """
 
 import json
+import functools
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 # The helper comes from the source tree, which is kept free of bytecode caches.
@@ -31,6 +31,7 @@ from desktop_portal import DesktopPortal  # noqa: E402
 from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
+import waiting  # noqa: E402
 
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
@@ -48,16 +49,7 @@ OUTPUT = (1024, 700)
 QT_VERSION = tuple(int(part) for part in os.environ.get("TIVERON_QT_VERSION", "0").split("."))
 
 
-def wait_for(what, probe, deadline=DEADLINE, alive=None):
-    end = time.monotonic() + deadline
-    while time.monotonic() < end:
-        if alive is not None:
-            alive()
-        result = probe()
-        if result:
-            return result
-        time.sleep(POLL)
-    raise AssertionError("no %s within %.0f s" % (what, deadline))
+wait_for = functools.partial(waiting.wait_for, deadline=DEADLINE, poll=POLL)
 
 
 class XServer:
