@@ -121,17 +121,12 @@ private Q_SLOTS:
         QTest::newRow("OK") << "Button1" << QRect(122, 208, 75, 25) << false;
     }
 
-    // At the font the layout was drawn at.
     void shouldPlaceEveryComponent()
     {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(bool, fitsText);
-        if (!requireFamily(DesignFont().family()))
-            return;
-        startWithDesktopFont(DesignFont());
         QVERIFY(openAndCloseAbout());
-        QCOMPARE(FrmAbout->size(), QSize(336, 240));
         auto* widget = FrmAbout->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget(), FrmAbout);
@@ -141,6 +136,13 @@ private Q_SLOTS:
             auto* label = qobject_cast<QLabel*>(widget);
             QCOMPARE(label->size(), label->sizeHint());
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        } else if (qobject_cast<QPlainTextEdit*>(widget)) {
+            // The history box as high as laid out, and as wide as its lines need at the
+            // desktop's font: 320 pixels at the design font.
+            QCOMPARE(widget->height(), geometry.height());
+            QVERIFY(widget->width() >= geometry.width());
+            QCOMPARE(FrmAbout->width(), widget->geometry().right() + 1 + 8);
+            checkHistoryAsWritten();
         } else {
             QCOMPARE(widget->size(), geometry.size());
         }
