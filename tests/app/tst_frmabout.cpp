@@ -479,8 +479,13 @@ private Q_SLOTS:
                 QTest::sendKeyEvent(QTest::Click, FrmAbout->Memo1, Qt::Key_unknown, QString(letter), Qt::NoModifier);
         });
         QVERIFY(!fitted.isEmpty());
-        // The desktop's font changed meanwhile: fitted again, to the history alone.
-        QApplication::setFont(FrmAbout->font());
+        // The desktop's font changed meanwhile, and changed back: fitted again, to the history
+        // alone.
+        const QFont rowFont = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        QTRY_VERIFY(FrmAbout->size() != fitted);
+        QApplication::setFont(rowFont);
+        QTRY_COMPARE(FrmAbout->size(), fitted);
 
         bool checked = false;
         WhileAboutIsOpen([&] {
@@ -1046,8 +1051,10 @@ private:
             QTRY_COMPARE(memo->verticalScrollBar()->isVisible(), height > memo->viewport()->height());
     }
 
-    // Skips or fails the test where the family is missing; returns whether it is there, so that
-    // the test returns at once (a skip in a helper returns from the helper only).
+    // Linux desktops' fonts: installed with the tests (scripts/packages.sh); the Windows build's
+    // tests under Wine find only DejaVu Sans. Skips or fails the test where the family is
+    // missing, and says whether it is there, so that the test returns at once (a skip in a
+    // helper returns from the helper only).
     [[nodiscard]] static bool requireFamily(const QString& family)
     {
         if (QFontDatabase::hasFamily(family))
