@@ -6,6 +6,8 @@
 BUILD_PACKAGES=(
     cmake ninja-build g++
     qt6-base-dev qt6-tools-dev libxcb1-dev
+    # Qt's handler of window-system events, for the keys a modal window blocks on Wayland.
+    qt6-base-private-dev
 )
 # Debian 12 has Qt's OpenGL widgets, which Qt's UiTools needs, in a package of their own; from
 # Debian 13 on they are part of qt6-base-dev.
