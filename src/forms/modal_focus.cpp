@@ -58,8 +58,9 @@ ModalFocusKeeper::ModalFocusKeeper(QWidget& modal) : m_modal(modal)
         if (!BlocksTheFocusWindow())
             return;
         if (CompositorKeepsDialogsInFront())
-            qCDebug(ModalFocusLog, "no activation within %d ms: the focus left to the compositor, which keeps the "
-                                   "window in front",
+            qCDebug(ModalFocusLog,
+                    "no activation within %d ms: the focus left to the compositor, which keeps the "
+                    "window in front",
                     ActivationAnswerMs);
         else
             ShowAnew();
