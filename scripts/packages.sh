@@ -23,7 +23,7 @@ TEST_PACKAGES=(
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
     openbox metacity qt6ct xdotool
-    qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi
+    qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi sway
     fonts-noto-core fonts-liberation2
 )
 # What bench/run.sh needs beside the build and run lists: a virtual X server with a session bus of
