@@ -195,9 +195,14 @@ class UnderSway(unittest.TestCase):
         """Waits until the program has drawn a window at the size sway gave it: sway tiles the
         calendar at once, and a click where sway shows it reaches the program's new layout only
         once the program has made a picture of that size."""
-        pattern = re.compile(r"create_buffer\(new id wl_buffer@\d+, \d+, %d, %d," % size)
-        wait_for("the %s drawn at %dx%d" % ((name,) + size), lambda: pattern.search(self.program.stderr()),
-                 alive=self.program.check_alive)
+        # libwayland names objects wl_buffer@30 up to 1.22, wl_buffer#30 from 1.23 on.
+        pattern = re.compile(r"create_buffer\(new id wl_buffer[@#]\d+, \d+, %d, %d," % size)
+        try:
+            wait_for("the %s drawn at %dx%d" % ((name,) + size), lambda: pattern.search(self.program.stderr()),
+                     alive=self.program.check_alive)
+        except AssertionError as error:
+            made = [line for line in self.program.stderr().splitlines() if "create_buffer" in line]
+            raise AssertionError("%s; pictures made: %s" % (error, made[-6:])) from None
 
     def open_about(self, calendar):
         self.wait_drawn("calendar", calendar["client"][2:])
