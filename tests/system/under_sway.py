@@ -45,6 +45,9 @@ NOBODY = 65534
 CONFIG = "xwayland disable\n"
 # The keeper's last word when the focus did not come back (modal_focus.cpp), on either road.
 FOCUS_OUTCOMES = ("the focus left to the compositor", "shown anew")
+# Where the pointer is in a window, as the program is told (WAYLAND_DEBUG=client); libwayland names
+# objects wl_pointer@12 up to 1.22, wl_pointer#12 from 1.23 on.
+POINTER = re.compile(r"wl_pointer[@#]\d+\.(?:enter|motion)\(.*?([-\d.]+), ([-\d.]+)\)$", re.MULTILINE)
 
 wait_for = functools.partial(waiting.wait_for, deadline=20.0, poll=0.05)
 
@@ -191,24 +194,40 @@ class UnderSway(unittest.TestCase):
     def focus_steps(self):
         return [line for line in self.program.stderr().splitlines() if line.startswith("tiveron.modalfocus")]
 
-    def wait_drawn(self, name, size):
-        """Waits until the program has drawn a window at the size sway gave it: sway tiles the
-        calendar at once, and a click where sway shows it reaches the program's new layout only
-        once the program has made a picture of that size."""
-        # libwayland names objects wl_buffer@30 up to 1.22, wl_buffer#30 from 1.23 on.
-        pattern = re.compile(r"create_buffer\(new id wl_buffer[@#]\d+, \d+, %d, %d," % size)
+    def point_at(self, title, x, y):
+        """Moves the pointer to a point of a window's client area and waits until the program has
+        it there: sway tiles the calendar at once, but routes the pointer to the program's new
+        size only once the program has drawn itself at that size, adds its title bar once the
+        program has agreed to it, and tells the program of a pointer that was there before only
+        when it moves again. So the pointer moves again, a pixel off and back, to where sway has
+        the window now, until the program has it."""
+
+        def pointer_there():
+            found = POINTER.findall(self.program.stderr())
+            if found and (round(float(found[-1][0])), round(float(found[-1][1]))) == (x, y):
+                return True
+            left, top, _, _ = self.sway.windows(self.pid)[title]["client"]
+            self.sway.point(left + x + 1, top + y)
+            self.sway.point(left + x, top + y)
+            return False
+
         try:
-            wait_for("the %s drawn at %dx%d" % ((name,) + size), lambda: pattern.search(self.program.stderr()),
+            wait_for("the pointer at %d,%d in the program's window" % (x, y), pointer_there,
                      alive=self.program.check_alive)
         except AssertionError as error:
-            made = [line for line in self.program.stderr().splitlines() if "create_buffer" in line]
-            raise AssertionError("%s; pictures made: %s" % (error, made[-6:])) from None
+            raise AssertionError("%s; it had it at %s" % (error, POINTER.findall(self.program.stderr())[-4:])) \
+                from None
+
+    def wait_calendar(self):
+        # Tiled, with the focus, and with sway's title bar, which sway adds once the program has
+        # agreed to it: from then on sway leaves the calendar where it is.
+        return self.wait_windows("the calendar, tiled with sway's title bar and the focus", lambda w: CALENDAR in w
+                                 and w[CALENDAR]["focused"] and w[CALENDAR]["title_height"] > 0)[CALENDAR]
 
     def open_about(self, calendar):
-        self.wait_drawn("calendar", calendar["client"][2:])
-        left, top, width, _ = calendar["client"]
         # "?" sits at the right end of the description header.
-        self.sway.click(left + width - 16, top + 25)
+        self.point_at(CALENDAR, calendar["client"][2] - 16, 25)
+        self.sway.click_here()
         return self.wait_windows("About on the screen", lambda w: ABOUT in w)
 
     def assert_return_closes_about(self):
@@ -216,8 +235,7 @@ class UnderSway(unittest.TestCase):
         self.wait_windows("About closed by Return", lambda w: ABOUT not in w and CALENDAR in w)
 
     def test_about_floats_centred_modal_and_keeps_the_keyboard_where_the_user_put_it(self):
-        found = self.wait_windows("the calendar, with the focus", lambda w: CALENDAR in w and w[CALENDAR]["focused"])
-        calendar = found[CALENDAR]
+        calendar = self.wait_calendar()
         self.assertFalse(calendar["floating"], calendar)
         found = self.open_about(calendar)
         found = self.wait_windows("About with the focus", lambda w: ABOUT in w and w[ABOUT]["focused"])
@@ -257,7 +275,7 @@ class UnderSway(unittest.TestCase):
         print("the program's own focus keeping: %s" % self.focus_steps(), file=sys.stderr)
 
     def test_over_a_full_screen_calendar_the_keys_reach_about(self):
-        self.wait_windows("the calendar, with the focus", lambda w: CALENDAR in w and w[CALENDAR]["focused"])
+        self.wait_calendar()
         self.sway.command('[pid=%d title="^%s$"] fullscreen enable' % (self.pid, CALENDAR))
         found = self.wait_windows("the calendar full-screen", lambda w: w[CALENDAR]["fullscreen"]
                                   and w[CALENDAR]["rect"] == (0, 0) + OUTPUT)
