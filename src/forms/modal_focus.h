@@ -24,7 +24,7 @@ bool BelongsToModal(const QWindow* window, const QWindow* modal);
 // compositor does not tell the program it was minimised), leaving only windows that ignore the
 // user. So on Wayland the keeper acts in these ways, each with a line of its own in the log:
 // - whenever a window the modal one blocks gets the focus, the modal one asks to be activated,
-//   which also unminimises it (seen answered by KWin 5.27 with Qt 6.4);
+//   which also unminimises it (seen answered by KWin 5.27 with Qt 6.4 and labwc 0.8.3 with Qt 6.8);
 // - a compositor may refuse that (GNOME 43's mutter does when no click on the focused window came
 //   first, as after a minimise, and only says the window "is ready"; weston 10 cannot be asked;
 //   sway 1.7 and 1.10 mark the window urgent): if the focus has not come back shortly after, the
@@ -33,10 +33,13 @@ bool BelongsToModal(const QWindow* window, const QWindow* modal);
 // - except on sway, which keeps a floating dialog in front of the tiled or full-screen windows
 //   whatever has the focus, places a window shown anew in the middle of the screen rather than
 //   where the user moved it, and is told from others by the socket it names to the programs it
-//   starts (SWAYSOCK): there the focus is left to the compositor;
+//   starts (SWAYSOCK): there the focus is left to the compositor (this can go once sway gives a
+//   dialog the focus back or marks it modal: desktop_under_sway then finds no such step);
 // - all along, the keys the compositor sends to a blocked window are passed on to the modal one
 //   (modal_keys.h): sway 1.7 and 1.10 keep the keyboard on a blocked window after a click on it
-//   and give none to a window opened over a full-screen one, not even to a plain QDialog.
+//   and give none to a window opened over a full-screen one, not even to a plain QDialog (this can
+//   go once the compositors in use give the modal window the keyboard: desktop_under_sway then finds
+//   the full-screen calendar without the focus).
 // Lives as long as one modal display.
 //
 // With Qt 6.8 on KWin 6.3 and GNOME 48 the blocked window never gets the focus and the keeper never
