@@ -239,7 +239,7 @@ class UnderSway(unittest.TestCase):
         self.assertFalse(calendar["floating"], calendar)
         found = self.open_about(calendar)
         found = self.wait_windows("About with the focus", lambda w: ABOUT in w and w[ABOUT]["focused"])
-        about = found[ABOUT]
+        opened = about = found[ABOUT]
         self.assertTrue(about["floating"], about)
         # sway centres a floating window on the screen, which the tiled calendar fills: About's
         # centre is the calendar's, give or take the calendar's title bar.
@@ -269,6 +269,9 @@ class UnderSway(unittest.TestCase):
             outcome in line for line in self.focus_steps() for outcome in FOCUS_OUTCOMES),
             alive=self.program.check_alive)
         found = self.sway.windows(self.pid)
+        # For the record: where sway had the windows (client areas; About's frame after the move).
+        print("calendar %s, About opened at %s, moved to %s, after the pointer and a click on the calendar %s"
+              % (calendar["client"], opened["client"], about["rect"], found[ABOUT]["rect"]), file=sys.stderr)
         self.assertEqual(found[ABOUT]["rect"], about["rect"], self.focus_steps())
         self.assertNotIn("shown anew", "\n".join(self.focus_steps()))
         self.assert_return_closes_about()
@@ -280,6 +283,8 @@ class UnderSway(unittest.TestCase):
         found = self.wait_windows("the calendar full-screen", lambda w: w[CALENDAR]["fullscreen"]
                                   and w[CALENDAR]["rect"] == (0, 0) + OUTPUT)
         found = self.open_about(found[CALENDAR])
+        print("over the full-screen calendar %s: About at %s, sway's focus on the calendar: %s"
+              % (found[CALENDAR]["client"], found[ABOUT]["client"], found[CALENDAR]["focused"]), file=sys.stderr)
         # sway keeps the keyboard on the full-screen calendar: the program passes the keys on.
         self.assertTrue(found[CALENDAR]["focused"], found)
         self.assert_return_closes_about()
