@@ -115,7 +115,10 @@ find "$source_dir" -exec touch -h -d "@$stamp" {} +
 
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;
-*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+*)
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
+    export DEB_BUILD_OPTIONS
+    ;;
 esac
 if [ $# -gt 0 ]; then
     export TIVERON_CMAKE_ARGS="$*"

@@ -22,8 +22,10 @@ id=$(cmake_value TIVERON_APP_ID)
 publisher=$(cmake_value TIVERON_PUBLISHER)
 read -r -a icon_sizes <<<"$(cmake_value TIVERON_ICON_SIZES)"
 program_version=$(sed -nE 's/^ +VERSION ([0-9.]+)$/\1/p' "$top/CMakeLists.txt" | head -n 1)
-[ -n "$id" ] && [ -n "$publisher" ] && [ ${#icon_sizes[@]} -gt 0 ] && [ -n "$program_version" ] \
-    || { echo "FAIL: CMakeLists.txt does not say the id, publisher, icon sizes and version" >&2; exit 1; }
+if [ -z "$id" ] || [ -z "$publisher" ] || [ ${#icon_sizes[@]} -eq 0 ] || [ -z "$program_version" ]; then
+    echo "FAIL: CMakeLists.txt does not say the id, publisher, icon sizes and version" >&2
+    exit 1
+fi
 begin_checks
 
 version=$(sed -n 's/^Version: //p' "$changes")
