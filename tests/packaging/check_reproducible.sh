@@ -23,7 +23,8 @@ begin_checks
 mapfile -t debs < <(cd "$first" && ls -- *.deb)
 [ ${#debs[@]} -gt 0 ] || { echo "FAIL: no .deb in $first" >&2; exit 1; }
 
-clone="$work/другая папка/tiveron"
+# (No space in it: dpkg-buildflags passes the build path in -ffile-prefix-map, which a space splits.)
+clone=$work/другая-папка/tiveron
 git clone -q --no-hardlinks "$top" "$clone"
 git -C "$clone" checkout -q --detach "$(git -C "$top" rev-parse HEAD)"
 second=$work/second
