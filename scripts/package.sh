@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from debian/ with dpkg-buildpackage (source and binary, the tests run
 # in the build), for the Debian release this machine runs: installs what the build needs
-# (apt-get build-dep, asking for sudo only then), builds a copy of the tree in build/package/work
+# (apt-get build-dep, asking for sudo only then), builds a copy of the tree in a temporary folder
 # and moves the results (.deb, debug symbols, .dsc, source tarball, .buildinfo, .changes) to
 # build/package. Progress goes to stderr; the one line on stdout is the package's absolute path,
 # so building and installing is one command:
@@ -89,9 +89,13 @@ release_entry()
         "$release" "$codename" "$maintainer" "$(LC_ALL=C date -u -R -d "@$stamp")"
 }
 
-# The tree as git has it, uncommitted changes included, without build folders or ignored files.
-work=build/package/work
-rm -rf "$work"
+# The tree as git has it, uncommitted changes included, without build folders or ignored files,
+# in a temporary folder: dpkg-buildflags maps the build's folder out of the binary (its debug
+# information, and so the build id) only where the folder's name has no space and nothing but
+# ASCII letters, digits and -+.:~_/ in it, which a checkout's folder may not have. Kept when the
+# build fails.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tiveron-package.XXXXXX")
+trap 'echo "The build folder is kept: $work" >&2' ERR
 mkdir -p "$work/tree"
 git ls-files -z --cached --others --exclude-standard \
     | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two builds of the same commit give the same Debian packages, byte for byte: builds the current
-# commit once more with scripts/package.sh, from a clone in another folder, with another umask,
+# commit once more with scripts/package.sh, from a clone in another folder (which package.sh
+# copies to a temporary folder, here another one too), with another umask,
 # time zone, locale, host name (where it may, as root) and clock (libfaketime, a year and a month
 # ahead), without the tests (DEB_BUILD_OPTIONS=nocheck, which builds no tests either), and compares
 # its .deb files with those of the build given.
@@ -23,8 +24,7 @@ begin_checks
 mapfile -t debs < <(cd "$first" && ls -- *.deb)
 [ ${#debs[@]} -gt 0 ] || { echo "FAIL: no .deb in $first" >&2; exit 1; }
 
-# (No space in it: dpkg-buildflags passes the build path in -ffile-prefix-map, which a space splits.)
-clone=$work/другая-папка/tiveron
+clone="$work/другая папка/tiveron"
 git clone -q --no-hardlinks "$top" "$clone"
 git -C "$clone" checkout -q --detach "$(git -C "$top" rev-parse HEAD)"
 second=$work/second
@@ -38,7 +38,8 @@ started=$(date +%s)
 (
     umask 0002
     cd "$clone"
-    env TZ=UTC-14 LC_ALL=C LANG=C DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+    mkdir -p "$work/elsewhere"
+    env TZ=UTC-14 LC_ALL=C LANG=C TMPDIR="$work/elsewhere" DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
         "${uts[@]}" faketime -f +400d bash scripts/package.sh --output "$second" >/dev/null 2>"$work/build.log"
 ) || { tail -n 40 "$work/build.log" >&2; echo "FAIL: the second build failed" >&2; exit 1; }
 echo "The second build took $(($(date +%s) - started)) s"
