@@ -97,9 +97,17 @@ release_entry()
 work=$(mktemp -d "${TMPDIR:-/tmp}/tiveron-package.XXXXXX")
 trap 'echo "The build folder is kept: $work" >&2' ERR
 mkdir -p "$work/tree"
-git ls-files -z --cached --others --exclude-standard \
-    | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done \
-    | tar --null -T - -cf - | tar -xf - -C "$work/tree"
+# (Without git, as in a chroot of scripts/debian-chroot.sh: all but git's folder and the builds.)
+source_files()
+{
+    if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard \
+            | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done
+    else
+        find . -mindepth 1 -maxdepth 1 ! -name .git ! -name build ! -name 'build-*' -printf '%P\0'
+    fi
+}
+source_files | tar --null -T - -cf - | tar -xf - -C "$work/tree"
 {
     release_entry debian/changelog
     cat debian/changelog
