@@ -6,7 +6,7 @@
 # (check_reproducible.sh); installed with apt as the README says; its autopkgtest run against it
 # here (autopkgtest's null testbed); with --upgrade-from, the package of an earlier release
 # installed first and upgraded by apt to this one; and purged, leaving nothing behind.
-#   usage: check_debian_build.sh [--upgrade-from <.deb built for an earlier release>]
+#   usage: check_debian_build.sh [--upgrade-from <.deb built for an earlier release, or its folder>]
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 top=$(realpath "$here/../..")
@@ -15,6 +15,10 @@ source "$here/../support/lib/require_tools.sh"
 older=
 if [ "${1:-}" = --upgrade-from ]; then
     older=$(realpath "$2")
+    if [ -d "$older" ]; then
+        older=$(find "$older" -maxdepth 1 -name "tiveron_*_$(dpkg --print-architecture).deb" | head -n 1)
+        [ -n "$older" ] || { echo "FAIL: no tiveron package in $2" >&2; exit 1; }
+    fi
 fi
 [ "$(id -u)" -eq 0 ] || { echo "FAIL: $0 installs and purges the package: run it as root" >&2; exit 1; }
 install_packages lintian autopkgtest binutils dpkg-dev
