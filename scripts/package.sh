@@ -114,6 +114,16 @@ source_files | tar --null -T - -cf - | tar -xf - -C "$work/tree"
 } >"$work/changelog"
 mv "$work/changelog" "$work/tree/debian/changelog"
 version=$(dpkg-parsechangelog -l "$work/tree/debian/changelog" -S Version)
+# Debian 12's lintian (2.116) knows Debian's policy up to 4.6.2 and warns that the package's
+# Standards-Version, 4.7.2, is newer than it; the package follows 4.7.2, which Debian 13's lintian
+# checks it against. (Gone when Debian 12 is no longer built for.)
+if [ "$(. /etc/os-release && echo "${ID:-} ${VERSION_ID:-}")" = "debian 12" ]; then
+    standards=$(sed -n 's/^Standards-Version: //p' debian/control)
+    printf '%s\n' "# Added for Debian 12 by scripts/package.sh: its lintian knows the policy up to 4.6.2;" \
+        "# the package follows $standards, which Debian 13's lintian checks." \
+        "tiveron source: newer-standards-version $standards (current is 4.6.2)" \
+        >>"$work/tree/debian/source/lintian-overrides"
+fi
 source_dir=$work/tiveron-$version
 mv "$work/tree" "$source_dir"
 # As dpkg-source -x unpacks a source package: every file with the time of the changelog's latest
