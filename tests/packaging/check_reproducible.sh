@@ -12,7 +12,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../support/lib/require_tools.sh"
 top=$(realpath "$here/../..")
 source "$top/scripts/packages.sh"
-install_packages faketime
+install_packages faketime git
 require_tools git:git faketime:faketime dpkg-deb:dpkg
 
 first=$(realpath "$1")
