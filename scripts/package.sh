@@ -70,13 +70,16 @@ if ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -q "${profiles[@]}" ./
 fi
 
-# release_entry <changelog>: the entry this build adds, for the release in /etc/os-release.
+# The release this machine runs, from /etc/os-release.
+os_id=$(. /etc/os-release && echo "${ID:-}")
+os_release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+os_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+# release_entry <changelog>: the entry this build adds, for the release this machine runs.
 release_entry()
 {
-    local changelog=$1 release codename base maintainer stamp
-    release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    if [ "$(. /etc/os-release && echo "${ID:-}")" != debian ] || ! [[ $release =~ ^[0-9]+$ ]] || [ -z "$codename" ]; then
+    local changelog=$1 base maintainer stamp
+    if [ "$os_id" != debian ] || ! [[ $os_release =~ ^[0-9]+$ ]] || [ -z "$os_codename" ]; then
         echo "Not a numbered Debian release ($(. /etc/os-release && echo "${PRETTY_NAME:-}")):" \
             "the package keeps debian/changelog's version" >&2
         return
@@ -85,8 +88,8 @@ release_entry()
     maintainer=$(dpkg-parsechangelog -l "$changelog" -S Maintainer)
     stamp=$(($(dpkg-parsechangelog -l "$changelog" -S Timestamp) + 1))
     printf '%s (%s+deb%su1) %s; urgency=medium\n\n  * Built for Debian %s (%s).\n\n -- %s  %s\n\n' \
-        "$(dpkg-parsechangelog -l "$changelog" -S Source)" "$base" "$release" "$codename" \
-        "$release" "$codename" "$maintainer" "$(LC_ALL=C date -u -R -d "@$stamp")"
+        "$(dpkg-parsechangelog -l "$changelog" -S Source)" "$base" "$os_release" "$os_codename" \
+        "$os_release" "$os_codename" "$maintainer" "$(LC_ALL=C date -u -R -d "@$stamp")"
 }
 
 # The tree as git has it, uncommitted changes included, without build folders or ignored files,
@@ -114,14 +117,14 @@ source_files | tar --null -T - -cf - | tar -xf - -C "$work/tree"
 } >"$work/changelog"
 mv "$work/changelog" "$work/tree/debian/changelog"
 version=$(dpkg-parsechangelog -l "$work/tree/debian/changelog" -S Version)
-# Debian 12's lintian (2.116) knows Debian's policy up to 4.6.2 and warns that the package's
-# Standards-Version, 4.7.2, is newer than it; the package follows 4.7.2, which Debian 13's lintian
-# checks it against. (Gone when Debian 12 is no longer built for.)
-if [ "$(. /etc/os-release && echo "${ID:-} ${VERSION_ID:-}")" = "debian 12" ]; then
+# The package declares Debian 12's policy, 4.6.2, the newest that Debian 12's lintian knows, so
+# that the same debian/ builds for it; a later release's lintian notes that newer policies exist
+# (it reports nothing else against 4.7.2, Debian 13's). (Gone when Debian 12 is no longer built for.)
+if [ "$os_id" = debian ] && [[ $os_release =~ ^[0-9]+$ ]] && [ "$os_release" -gt 12 ]; then
     standards=$(sed -n 's/^Standards-Version: //p' debian/control)
-    printf '%s\n' "# Added for Debian 12 by scripts/package.sh: its lintian knows the policy up to 4.6.2;" \
-        "# the package follows $standards, which Debian 13's lintian checks." \
-        "tiveron source: newer-standards-version $standards (current is 4.6.2)" \
+    printf '%s\n' "# Added by scripts/package.sh for a release after Debian 12: the package declares Debian 12's" \
+        "# policy, $standards, so that the same debian/ builds for both; it meets this release's too." \
+        "tiveron source: out-of-date-standards-version $standards *" \
         >>"$work/tree/debian/source/lintian-overrides"
 fi
 source_dir=$work/tiveron-$version
