@@ -45,8 +45,9 @@ output=$(realpath "$output")
 
 if [ -n "$suite" ]; then
     # The same command in the chroot, its results written straight into the output folder.
-    deb=$(bash scripts/debian-chroot.sh "$suite" --results "$output" \
-        env ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
+    options=()
+    [ -z "${DEB_BUILD_OPTIONS:-}" ] || options=("DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS")
+    deb=$(bash scripts/debian-chroot.sh "$suite" --results "$output" env "${options[@]}" \
         bash scripts/package.sh --output /root/results "$@" | tee /dev/stderr | tail -n 1)
     deb=$output/$(basename "$deb")
     [ -f "$deb" ] || { echo "The chroot's build left no package in $output" >&2; exit 1; }
