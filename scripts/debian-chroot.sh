@@ -2,12 +2,14 @@
 # Runs the project's checks on another Debian release, in a chroot of that release made with
 # debootstrap. CI runs it for Debian 13 (trixie); any suite of Debian's archive works, e.g. forky
 # or testing for the next Qt.
-#   usage (as root): bash scripts/debian-chroot.sh <suite> [command...]
+#   usage (as root): bash scripts/debian-chroot.sh <suite> [--results <folder>] [command...]
 # The chroot is kept in /var/cache/tiveron-chroot/<suite> (TIVERON_CHROOT_CACHE) and reused by the
 # next run, with the packages the scripts installed in it; one that was not finished is made
 # again. Each run puts a clean clone of the current commit (uncommitted changes are not part of
 # it) in /root/tiveron inside and runs the command there as root, with CI=true and
 # TIVERON_PRESET=ci; without a command it runs the format check and the README's test command.
+# With --results, the host's folder (made if missing) is /root/results inside, for what the
+# command makes: `bash scripts/package.sh --chroot <suite>` builds the Debian package so.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 if [ $# -lt 1 ]; then
@@ -16,6 +18,12 @@ if [ $# -lt 1 ]; then
 fi
 suite=$1
 shift
+results=
+if [ "${1:-}" = --results ]; then
+    mkdir -p "$2"
+    results=$(realpath "$2")
+    shift 2
+fi
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root (debootstrap, mount, chroot)" >&2; exit 1; }
 commit=$(git rev-parse --verify HEAD)
 
@@ -102,6 +110,10 @@ mount --bind /sys "$root/sys"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+if [ -n "$results" ]; then
+    mkdir -p "$root/root/results"
+    mount --bind "$results" "$root/root/results"
+fi
 
 clone=$root/root/tiveron
 rm -rf --one-file-system "$clone"
