@@ -9,9 +9,21 @@
 #   build/windows/tiveron-<version>-win64.zip         the portable folder
 #   build/windows/tiveron-<version>-win64-setup.exe   the per-user installer
 # and checks both under Wine. Extra arguments go to CMake.
+#   bash scripts/windows.sh --packages-only
+# builds and packs the same, without the tests under Wine (scripts/check-reproducible.sh).
+# The same commit gives the same packages, byte for byte, wherever and whenever it is built
+# (doc/windows.md): the build's only date is SOURCE_DATE_EPOCH (scripts/source-date.sh), files are
+# written under umask 022, and the zip's entries are put in name order with UTC times.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+packages_only=false
+if [ "${1:-}" = --packages-only ]; then
+    packages_only=true
+    shift
+fi
+umask 022
+source scripts/source-date.sh
 source scripts/packages.sh
 WINDOWS_PACKAGES=(
     cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
@@ -54,28 +66,34 @@ cmake --build "$build"
 # One X server and one Wine server for everything below: Wine needs a display even for the
 # offscreen platform, and a Wine server kept running spares each test starting one.
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-: > "$out/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
-xvfb=$!
+start_wine()
+{
+    : >"$out/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
+    xvfb=$!
+    trap cleanup EXIT
+    for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+    [ -s "$out/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    DISPLAY=:$(head -n 1 "$out/display")
+    export DISPLAY
+    step "Wine prefix"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    wineboot --init >/dev/null 2>&1
+    # Qt 6 and the installer need Windows 10 or later; Debian's Wine reports Windows 7 by default.
+    winecfg -v win10 >/dev/null 2>&1
+}
 cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(head -n 1 "$out/display")
-export DISPLAY
-step "Wine prefix"
-mkdir -p "$WINEPREFIX"
-wineserver -p
-wineboot --init >/dev/null 2>&1
-# Qt 6 and the installer need Windows 10 or later; Debian's Wine reports Windows 7 by default.
-winecfg -v win10 >/dev/null 2>&1
-
-step "Tests under Wine"
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+if [ "$packages_only" = false ]; then
+    start_wine
+    step "Tests under Wine"
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+fi
 
 step "Packages"
 rm -rf "$out/cpack"
-cpack --config "$build/CPackConfig.cmake" -B "$out/cpack"
+# A zip stores local times without a zone: cpack writes them as UTC.
+TZ=UTC cpack --config "$build/CPackConfig.cmake" -B "$out/cpack"
 # The packages' names, with the version in them, as the build wrote them.
 # shellcheck source=/dev/null
 source "$build/windows-packages.sh"
@@ -83,9 +101,12 @@ zip=$out/$WINDOWS_ZIP
 setup=$out/$WINDOWS_SETUP
 mv "$out/cpack/$(basename "$zip")" "$zip"
 mv "$out/cpack/$(basename "$setup")" "$setup"
+python3 scripts/reproducible-zip.py "$zip" "$SOURCE_DATE_EPOCH"
 
-step "The packages under Wine"
-bash tests/packaging/check_packages.sh "$zip" "$setup" "$build/layout-facts.sh" "$sdk"
+if [ "$packages_only" = false ]; then
+    step "The packages under Wine"
+    bash tests/packaging/check_packages.sh "$zip" "$setup" "$build/layout-facts.sh" "$sdk"
+fi
 
 step "Done"
 ls -l "$zip" "$setup"
