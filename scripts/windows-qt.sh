@@ -427,8 +427,15 @@ fi
 if ! done_already qttools-install; then
     step "configuring and building UiTools (about a minute)"
     rm -rf "$work/qttools-build"
+    # qtbase seen from inside the build folder, where CMake names its files by relative paths: ld
+    # orders a DLL's imports by the paths of the import libraries (sorting .idata by archive name;
+    # binutils 2.40), so Qt6UiTools.dll's import table would depend on where the work
+    # folder is. It can go once two builds in folders on either side of /usr in name order give
+    # the same Qt6UiTools.dll without it.
+    mkdir -p "$work/qttools-build"
+    ln -s ../install "$work/qttools-build/qtbase"
     nice -n 19 cmake -G Ninja -S "$work/qttools-src" -B "$work/qttools-build" \
-        -DCMAKE_TOOLCHAIN_FILE="$install/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE="$work/qttools-build/qtbase/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_INSTALL_PREFIX="$install" "${QTTOOLS_OPTIONS[@]}" >"$work/qttools-configure.log" 2>&1 \

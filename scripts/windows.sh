@@ -55,9 +55,16 @@ sdk=$(bash scripts/windows-qt.sh --choose "$out/sdk")
 [ -f "$sdk/bin/Qt6Core.dll" ] || { echo "No bin/Qt6Core.dll in $sdk" >&2; exit 1; }
 
 step "Configure and build"
+# The Windows Qt seen from inside the build folder, where CMake names its files by relative paths:
+# ld orders an executable's imported DLLs by the paths of the import libraries (it sorts .idata by
+# archive name; binutils 2.40), so tiveron.exe's import table would depend on where the
+# Qt is. It can go once two builds with the Qt in folders on either side of /usr in name order
+# give the same tiveron.exe without it.
+mkdir -p "$build"
+ln -sfn "$sdk" "$build/windows-qt"
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/mingw-w64-toolchain.cmake" \
-    -DTIVERON_WINDOWS_QT_PREFIX="$sdk" \
+    -DTIVERON_WINDOWS_QT_PREFIX="$build/windows-qt" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTIVERON_BENCHMARKS=OFF -DTIVERON_WERROR=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/system/wine_run.sh;$sdk/bin" \
     "$@"
