@@ -52,6 +52,7 @@ echo "Making them again in $second: umask 002, TZ=Pacific/Kiritimati, ru_RU.UTF-
 (
     cd "$second"
     umask 002
+    # shellcheck disable=SC2016 # the inner shell's own arguments
     "${uts[@]}" "${settings[@]}" faketime -f +2d bash -c \
         'bash scripts/source-tarball.sh "$1" >/dev/null && bash scripts/windows.sh --packages-only' \
         second "$work/second"

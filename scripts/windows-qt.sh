@@ -427,13 +427,14 @@ fi
 if ! done_already qttools-install; then
     step "configuring and building UiTools (about a minute)"
     rm -rf "$work/qttools-build"
-    # qtbase seen from inside the build folder, where CMake names its files by relative paths: ld
-    # orders a DLL's imports by the paths of the import libraries (sorting .idata by archive name;
-    # binutils 2.40), so Qt6UiTools.dll's import table would depend on where the work
-    # folder is. It can go once two builds in folders on either side of /usr in name order give
-    # the same Qt6UiTools.dll without it.
+    # qtbase inside the build folder (hard links, or a copy on another file system), where CMake
+    # names its files by relative paths: ld orders a DLL's imports by the paths of the import
+    # libraries (it sorts .idata by archive name; binutils 2.40), so Qt6UiTools.dll's import
+    # table would depend on where the work folder is, and Qt's CMake files resolve symbolic links.
+    # It can go once two builds in folders on either side of /usr in name order give the same
+    # Qt6UiTools.dll without it.
     mkdir -p "$work/qttools-build"
-    ln -s ../install "$work/qttools-build/qtbase"
+    cp -al "$install" "$work/qttools-build/qtbase" 2>/dev/null || cp -a "$install" "$work/qttools-build/qtbase"
     nice -n 19 cmake -G Ninja -S "$work/qttools-src" -B "$work/qttools-build" \
         -DCMAKE_TOOLCHAIN_FILE="$work/qttools-build/qtbase/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \

@@ -55,13 +55,15 @@ sdk=$(bash scripts/windows-qt.sh --choose "$out/sdk")
 [ -f "$sdk/bin/Qt6Core.dll" ] || { echo "No bin/Qt6Core.dll in $sdk" >&2; exit 1; }
 
 step "Configure and build"
-# The Windows Qt seen from inside the build folder, where CMake names its files by relative paths:
-# ld orders an executable's imported DLLs by the paths of the import libraries (it sorts .idata by
-# archive name; binutils 2.40), so tiveron.exe's import table would depend on where the
-# Qt is. It can go once two builds with the Qt in folders on either side of /usr in name order
-# give the same tiveron.exe without it.
+# The Windows Qt inside the build folder (hard links, or a copy on another file system), where
+# CMake names its files by relative paths: ld orders an executable's imported DLLs by the paths of
+# the import libraries (it sorts .idata by archive name; binutils 2.40), so tiveron.exe's import
+# table would depend on where the Qt is, and Qt's CMake files resolve symbolic links. It can go
+# once two builds with the Qt in folders on either side of /usr in name order give the same
+# tiveron.exe without it.
 mkdir -p "$build"
-ln -sfn "$sdk" "$build/windows-qt"
+rm -rf "$build/windows-qt"
+cp -al "$sdk" "$build/windows-qt" 2>/dev/null || cp -a "$sdk" "$build/windows-qt"
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/mingw-w64-toolchain.cmake" \
     -DTIVERON_WINDOWS_QT_PREFIX="$build/windows-qt" \
