@@ -64,7 +64,8 @@ step "Configure and build"
 mkdir -p "$build"
 rm -rf "$build/windows-qt"
 cp -al "$sdk" "$build/windows-qt" 2>/dev/null || cp -a "$sdk" "$build/windows-qt"
-cmake -S . -B "$build" -G Ninja \
+# (-U: where an earlier run found Qt's packages is forgotten, as the Qt may be another now.)
+cmake -S . -B "$build" -G Ninja -U 'Qt6*_DIR' \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/mingw-w64-toolchain.cmake" \
     -DTIVERON_WINDOWS_QT_PREFIX="$build/windows-qt" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTIVERON_BENCHMARKS=OFF -DTIVERON_WERROR=ON \
