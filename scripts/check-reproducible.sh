@@ -89,5 +89,9 @@ for name in sorted(set(a.namelist()) | set(b.namelist())):
 END
 fi
 echo "The second build took $((SECONDS - started)) s"
-[ $status -eq 0 ] || { echo "The same commit gave different files (above)" >&2; exit 1; }
+if [ $status -ne 0 ]; then
+    cp "$work/second.log" build/windows/second-build.log
+    echo "The same commit gave different files (above); the second build's output is in build/windows/second-build.log" >&2
+    exit 1
+fi
 echo "The source tarball and the Windows packages are the same bytes when made again elsewhere"
