@@ -71,6 +71,12 @@ cmake -S . -B "$build" -G Ninja -U 'Qt6*_DIR' \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTIVERON_BENCHMARKS=OFF -DTIVERON_WERROR=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tests/system/wine_run.sh;$sdk/bin" \
     "$@"
+# rcc writes SOURCE_DATE_EPOCH into the program as each resource's time, but ninja does not run it
+# again when only the date has changed: at another commit the resources are generated anew.
+if [ "$(cat "$build/source-date" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+    find "$build" -path '*/.rcc/qrc_*.cpp' -delete
+    echo "$SOURCE_DATE_EPOCH" >"$build/source-date"
+fi
 cmake --build "$build"
 
 # One X server and one Wine server for everything below: Wine needs a display even for the
