@@ -23,7 +23,6 @@ if [ "${1:-}" = --packages-only ]; then
     shift
 fi
 umask 022
-source scripts/source-date.sh
 source scripts/packages.sh
 WINDOWS_PACKAGES=(
     cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
@@ -39,8 +38,11 @@ WINDOWS_PACKAGES=(
     # scripts/windows-qt.sh: Debian's source of the host's Qt, unpacked and patched; Qt's Russian
     # texts.
     dpkg-dev patch qt6-translations-l10n
+    # The commit's date, the build's (scripts/source-date.sh).
+    git
 )
 install_packages "${WINDOWS_PACKAGES[@]}"
+source scripts/source-date.sh
 
 out=$root/build/windows
 build=$out/build
