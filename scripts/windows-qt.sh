@@ -161,17 +161,6 @@ differences()
     expected_record | record_differences /dev/stdin "$1/$record_name" "$qttools_from_debian" "$qttools_from_standin"
 }
 
-# The record lines this script has named since the ready builds in ../shared/windows-qt were made
-# (the compiler flags, binutils, the toolchain file and the trimming); a record lacking only these
-# is of a Qt made from the same sources and options by the script before it kept paths and dates
-# out of what it makes. CI takes such a Qt from ../shared/windows-qt, as making one for each host
-# on two cores would not fit in its time; once ../shared holds builds of this script, this goes.
-TRANSITION_KEYS='binutils|toolchain|compile-flags|trimming'
-only_added_lines()
-{
-    ! grep -qvE "^($TRANSITION_KEYS): this host makes \".*\", the record names \"\(nothing\)\"\$" <<<"$1"
-}
-
 # unpacked <tarball> <folder>: prints the Windows Qt unpacked from the tarball, checked against the
 # SHA256SUMS beside it, into the folder (once for a tarball).
 unpacked()
