@@ -36,6 +36,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+# The files' modes are not the builder's.
+umask 022
 
 cache=${TIVERON_WINDOWS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tiveron/windows-qt}
 triplet=x86_64-w64-mingw32
