@@ -44,11 +44,12 @@ triplet=x86_64-w64-mingw32
 host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/cmake
 record_name=windows-qt-record.txt
 
-# The configure options (paths are added where they are used, and are not part of the record).
-# The compiler writes the work folder's files by their names inside it.
-COMPILE_FLAGS='-ffile-prefix-map=<work folder>/='
 toolchain=$root/cmake/windows/mingw-w64-toolchain.cmake
 trimming=$root/scripts/windows-qt-trim.sh
+# The compiler flags, the same for qtbase and qttools: the compiler writes the work folder's files
+# by their names inside it (the record has the placeholder, not the machine's folder).
+COMPILE_FLAGS='-ffile-prefix-map=<work folder>/='
+# The configure options (paths are added where they are used, and are not part of the record).
 QTBASE_OPTIONS=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
