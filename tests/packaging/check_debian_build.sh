@@ -3,7 +3,7 @@
 # purges the package here): built by the README's command (scripts/package.sh, the tests run in
 # the build); its fields, contents, hardening and lintian --pedantic on the source, the .changes
 # and the binaries (check_deb.sh); built again elsewhere and compared byte for byte
-# (check_reproducible.sh); installed with apt as the README says; its autopkgtest run against it
+# (scripts/check-reproducible.sh debian); installed with apt as the README says; its autopkgtest run against it
 # here (autopkgtest's null testbed); with --upgrade-from, the package of an earlier release
 # installed first and upgraded by apt to this one; and purged, leaving nothing behind.
 #   usage: check_debian_build.sh [--upgrade-from <.deb built for an earlier release, or its folder>]
@@ -44,7 +44,7 @@ step "package (scripts/package.sh)" built
 changes=${deb%.deb}.changes
 version=$(dpkg-deb -f "$deb" Version)
 step "fields, contents and lintian" bash "$here/check_deb.sh" "$changes"
-step "a second build, compared" bash "$here/check_reproducible.sh" "$results"
+step "a second build, compared" bash "$top/scripts/check-reproducible.sh" debian "$results"
 
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -q -y "$@"; }
 installed_version() { dpkg-query -W -f='${db:Status-Status} ${Version}' tiveron 2>/dev/null || true; }
