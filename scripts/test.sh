@@ -8,4 +8,4 @@ install_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]
 preset=${TIVERON_PRESET:-dev}
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+bash scripts/run-ctest.sh --preset "$preset"

@@ -152,7 +152,7 @@ wineboot --init >/dev/null 2>&1
 winecfg -v win10 >/dev/null 2>&1
 
 step "Tests under Wine"
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+bash scripts/run-ctest.sh --test-dir "$build" --output-on-failure --timeout 300 -j2
 
 step "Packages"
 rm -rf "$out/cpack"

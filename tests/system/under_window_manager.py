@@ -11,7 +11,6 @@ Each test starts its own Xvfb (of the screen size it needs) and a window manager
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -26,6 +25,7 @@ from desktop_portal import DesktopPortal  # noqa: E402
 from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
+from required_tools import exit_code, require_tools, require_tools_or_exit, skip_or_fail  # noqa: E402
 from system_python import require_module  # noqa: E402
 
 require_module("Xlib", "python3-xlib")
@@ -277,8 +277,7 @@ class UnderWindowManager(unittest.TestCase):
             desktop.stop()
 
     def desktop(self, width=1280, height=800, manager="openbox"):
-        if not shutil.which(manager):
-            self.skipTest("%s is not installed (bash scripts/test.sh installs it)" % manager)
+        require_tools(self, "%s:%s" % (manager, manager))
         desktop = Desktop(width, height, manager)
         self.desktops.append(desktop)
         return desktop
@@ -464,8 +463,7 @@ class UnderWindowManager(unittest.TestCase):
         return openings, shown
 
     def test_a_held_key_presses_once(self):
-        if not shutil.which("xdotool"):
-            self.skipTest("xdotool is not installed (bash scripts/test.sh installs it)")
+        require_tools(self, "xdotool:xdotool")
         desktop = self.desktop()  # Xvfb repeats held keys as a real keyboard's server does
         program = self.start(desktop)
         calendar = self.window(desktop, program, CALENDAR)
@@ -500,8 +498,7 @@ class UnderWindowManager(unittest.TestCase):
         # on "?". Held over from the other window, the key presses nothing until it is released;
         # gone down after the focus came back (though before the busy program heard of it), it
         # presses once, as long as it is held.
-        if not shutil.which("xdotool"):
-            self.skipTest("xdotool is not installed (bash scripts/test.sh installs it)")
+        require_tools(self, "xdotool:xdotool")
         desktop = self.desktop()
         program = self.start(desktop)
         calendar = self.window(desktop, program, CALENDAR)
@@ -658,8 +655,7 @@ class UnderWindowManager(unittest.TestCase):
                         program)
 
     def test_large_desktop_font_grows_about_just_enough(self):
-        if not shutil.which("qt6ct"):
-            self.skipTest("qt6ct is not installed")
+        require_tools(self, "qt6ct:qt6ct")
         config = tempfile.TemporaryDirectory()
         self.addCleanup(config.cleanup)
         os.makedirs(os.path.join(config.name, "qt6ct"))
@@ -692,7 +688,7 @@ class UnderWindowManager(unittest.TestCase):
 
     def test_dark_colour_scheme_keeps_the_address_readable(self):
         if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):
-            self.skipTest("qt6ct is not installed")
+            skip_or_fail(self, "not installed: /usr/share/qt6ct/colors/darker.conf (package qt6ct)")
         config = tempfile.TemporaryDirectory()
         self.addCleanup(config.cleanup)
         os.makedirs(os.path.join(config.name, "qt6ct"))
@@ -717,10 +713,7 @@ class UnderWindowManager(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
         sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
-    for tool in ("Xvfb", "openbox"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (bash scripts/test.sh installs it)" % tool)
-            sys.exit(1 if os.environ.get("CI") == "true" else 77)
+    require_tools_or_exit("Xvfb:xvfb", "openbox:openbox")
     UnderWindowManager.executable = os.path.abspath(sys.argv.pop(1))
     # The session's desktop portal, answering that it has no settings: Qt from 6.5 on asks it for
     # the colour scheme, and a portal installed on the machine, started on demand, would mount its
@@ -730,4 +723,4 @@ if __name__ == "__main__":
         outcome = unittest.main(verbosity=2, exit=False).result
     finally:
         portal.stop()
-    sys.exit(0 if outcome.wasSuccessful() else 1)
+    sys.exit(exit_code(outcome))

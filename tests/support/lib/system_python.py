@@ -4,13 +4,16 @@ import importlib
 import os
 import sys
 
+from required_tools import exit_skip_or_fail
+
 SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def require_module(name, package):
     """Returns once the module can be imported. The python3 found first on PATH may be one of its
     own (pyenv, a venv) that does not see Debian's packages: the script is then run again by the
-    system interpreter, and where that cannot import the module either, it ends saying so."""
+    system interpreter, and where that cannot import the module either, the driver skips (fails
+    in CI) saying which package to install."""
     try:
         importlib.import_module(name)
         return
@@ -19,4 +22,4 @@ def require_module(name, package):
     if (os.access(SYSTEM_PYTHON, os.X_OK)
             and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON)):
         os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    sys.exit(f"{package} is missing: install TEST_PACKAGES from scripts/packages.sh")
+    exit_skip_or_fail("not installed: Python's %s module (package %s)" % (name, package))
