@@ -23,6 +23,12 @@ TEST_PACKAGES=(
     openbox metacity qt6ct xdotool
     qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi
     fonts-noto-core fonts-liberation2
+    locales
+)
+# The locales the tests start the program in besides C and C.UTF-8 (tests/system/startup_under_x.py):
+# its users' own. install_locale makes them (from the locales package).
+TEST_LOCALES=(
+    ru_RU.UTF-8
 )
 # What bench/run.sh needs beside the build and run lists: a virtual X server with a session bus of
 # its own, and valgrind, whose instruction counts are its figures to trust on a busy machine.
@@ -62,4 +68,23 @@ install_packages()
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# install_locale <name>: makes a locale such as ru_RU.UTF-8 where it is not there yet (C and
+# C.UTF-8 always are), asking for root only then.
+install_locale()
+{
+    local name=$1
+    case $name in C | POSIX | C.UTF-8 | C.utf8) return 0 ;; esac
+    # locale -a lists ru_RU.UTF-8 as ru_RU.utf8.
+    local listed
+    listed=${name%%.*}.$(tr -d - <<<"${name#*.}" | tr '[:upper:]' '[:lower:]')
+    locale -a 2>/dev/null | grep -qxF "$listed" && return 0
+    install_packages locales
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Making the locale $name"
+    # Listed in locale.gen as well, so that Debian's locale-gen keeps it when it makes others.
+    "${sudo[@]}" sed -i "s/^# *\($name \)/\1/" /etc/locale.gen
+    "${sudo[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
 }

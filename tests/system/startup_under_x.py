@@ -20,6 +20,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from layout_facts import layout_facts  # noqa: E402
+from required_tools import skip_or_fail  # noqa: E402
 from system_python import require_module  # noqa: E402
 
 require_module("Xlib", "python3-xlib")
@@ -35,39 +36,62 @@ POSITION = tuple(FACTS["calendar_position"])
 JUNK_ARGUMENTS = ["-reverse", "-style", "windows", "-platform", "minimal", "--foo", "bar",
                   "-geometry", "10x10+0+0"]
 
+# The user's locale as C, as a UTF-8 C and as the program's users' own.
+LOCALES = ["C", "C.UTF-8", "ru_RU.UTF-8"]
+
 WINDOW_DEADLINE = 30.0
 EXIT_DEADLINE = 10.0
 POLL = 0.05
 
 
+# The character sets COMPOUND_TEXT designates (ISO 2022), by their final bytes, with the codec
+# that reads each: sets of 96 into the right half (ESC - F), sets of 94x94 into the left (ESC $ ( F)
+# or the right half (ESC $ ) F), read here as EUC, their 8-bit form. Xlib chooses among them by the
+# program's locale: the calendar's Cyrillic title came as ISO 8859-5 in C.UTF-8 and as JIS X 0208
+# in ru_RU.UTF-8.
+COMPOUND_TEXT_96 = {"A": "latin-1", "B": "iso8859-2", "C": "iso8859-3", "D": "iso8859-4", "L": "iso8859-5",
+                    "G": "iso8859-6", "F": "iso8859-7", "H": "iso8859-8", "M": "iso8859-9", "b": "iso8859-15"}
+COMPOUND_TEXT_94X94 = {"A": "gb2312", "B": "euc_jp", "C": "euc_kr"}
+
+
 def decode_compound_text(raw):
-    """Decodes COMPOUND_TEXT as Qt writes WM_NAME: ASCII plus an ISO 8859 right half."""
-    right_halves = {ord("A"): "latin-1", ord("B"): "iso8859-2", ord("L"): "iso8859-5",
-                    ord("F"): "iso8859-7", ord("M"): "iso8859-9"}
-    codec = "latin-1"
+    """COMPOUND_TEXT as text, or None where it uses what this does not read."""
+    left, right = None, ("latin-1", 1)  # ASCII on the left, Latin-1 on the right to begin with
     text = []
     i = 0
     while i < len(raw):
         byte = raw[i]
         if byte == 0x1B:
-            if raw[i + 1:i + 2] == b"-" and i + 2 < len(raw):
-                codec = right_halves.get(raw[i + 2])
-                if codec is None:
-                    return None
-                i += 3
-                continue
-            if raw[i + 1:i + 3] == b"(B":
-                i += 3
-                continue
-            if raw[i + 1:i + 3] == b"%G":
+            if raw[i + 1:i + 3] == b"%G":  # UTF-8 up to ESC % @
                 end = raw.find(b"\x1b%@", i + 3)
                 end = len(raw) if end < 0 else end
                 text.append(raw[i + 3:end].decode("utf-8", "replace"))
                 i = end + 3
                 continue
+            sequence = raw[i + 1:i + 4].decode("latin-1")
+            if sequence[:2] in ("(B", "(J"):
+                left, i = None, i + 3
+            elif sequence[:1] == "-" and sequence[1:2] in COMPOUND_TEXT_96:
+                right, i = (COMPOUND_TEXT_96[sequence[1]], 1), i + 3
+            elif sequence[:2] in ("$(", "$)") and sequence[2:3] in COMPOUND_TEXT_94X94:
+                designated = (COMPOUND_TEXT_94X94[sequence[2]], 2)
+                left, right = (designated, right) if sequence[1] == "(" else (left, designated)
+                i += 4
+            else:
+                return None
+            continue
+        half = right if byte >= 0x80 else left
+        if byte < 0x21 or 0x7F <= byte < 0xA0 or half is None:  # controls, space, ASCII
+            text.append(chr(byte))
+            i += 1
+            continue
+        codec, width = half
+        piece = bytes(b | 0x80 for b in raw[i:i + width])
+        try:
+            text.append(piece.decode(codec))
+        except UnicodeDecodeError:
             return None
-        text.append(chr(byte) if byte < 0x80 else bytes([byte]).decode(codec, "replace"))
-        i += 1
+        i += width
     return "".join(text)
 
 
@@ -156,12 +180,13 @@ class XSession:
 class Instance:
     """The program running in a process of its own, its output kept for failure messages."""
 
-    def __init__(self, program, arguments):
+    def __init__(self, program, arguments, environment=None):
         self.arguments = arguments
         self.output = tempfile.TemporaryFile()
         self.runtime_dir = tempfile.TemporaryDirectory()
         os.chmod(self.runtime_dir.name, 0o700)
-        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime_dir.name)
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime_dir.name,
+                           **(environment or {}))
         self.process = subprocess.Popen([program] + arguments, env=environment,
                                         stdin=subprocess.DEVNULL, stdout=self.output,
                                         stderr=subprocess.STDOUT)
@@ -192,8 +217,8 @@ class StartupTest(unittest.TestCase):
             instance.stop()
         self.x.close()
 
-    def start(self, arguments):
-        instance = Instance(self.program, arguments)
+    def start(self, arguments, environment=None):
+        instance = Instance(self.program, arguments, environment)
         self.instances.append(instance)
         return instance
 
@@ -289,6 +314,22 @@ class StartupTest(unittest.TestCase):
                           "closing one instance ended the other; " + second.describe())
         self.assertEqual([w.id for w in self.x.titled_windows(second.process.pid)], [second_window.id])
         self.close_and_expect_exit(second, second_window)
+
+    def test_the_title_reads_the_same_in_any_locale(self):
+        # Window managers that read the old WM_NAME (COMPOUND_TEXT or Latin-1 STRING, as ICCCM has
+        # it) show the title that those reading _NET_WM_NAME show, in whatever locale the program
+        # started: the locale decides how Xlib writes it.
+        available = [name.lower() for name in subprocess.run(["locale", "-a"], capture_output=True,
+                                                             text=True).stdout.split()]
+        for name in LOCALES:
+            with self.subTest(locale=name):
+                if name != "C" and name.lower().replace("utf-8", "utf8") not in available:
+                    skip_or_fail(self, "not installed: the locale %s (package locales; bash scripts/test.sh "
+                                 "makes it)" % name)
+                instance = self.start([], {"LANG": name, "LC_ALL": name, "LANGUAGE": ""})
+                window = self.wait_for_window(instance)
+                self.check_window(instance, window)
+                self.close_and_expect_exit(instance, window)
 
 
 if __name__ == "__main__":
