@@ -3,8 +3,10 @@
 # Every name is a package of the release the script runs on, not a name another package provides
 # (dpkg never shows those installed, so they would be asked for on every run).
 # shellcheck disable=SC2034
+# (python3 reads the layouts' window facts for the tests' drivers as the build is configured:
+# cmake/layout_facts.py.)
 BUILD_PACKAGES=(
-    cmake ninja-build g++
+    cmake ninja-build g++ python3
     qt6-base-dev qt6-tools-dev libxcb1-dev
 )
 # Debian 12 has Qt's OpenGL widgets, which Qt's UiTools needs, in a package of their own; from

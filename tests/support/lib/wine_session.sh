@@ -16,7 +16,7 @@ windows_version() { winecfg -v "$1" >/dev/null 2>&1; }
 
 # For the checks that drive the program's windows as a user would. They find the windows by their
 # titles and click at places in them, as the program's layouts have them: the caller sources the
-# build's layout-facts.sh (cmake/LayoutFacts.cmake) first.
+# build's layout-facts.sh (cmake/layout_facts.py) first.
 
 # begin_wine_desktop: a scratch folder $work and a window manager of its own for the display
 # (unless it has one already: openbox then just ends). On exit every process in pids is ended
