@@ -7,6 +7,9 @@ import sys
 from required_tools import exit_skip_or_fail
 
 SYSTEM_PYTHON = "/usr/bin/python3"
+# The command line as the script was started with, to start it again with: a driver takes the
+# program's path off sys.argv (system_test.py), which imports this first.
+COMMAND_LINE = list(sys.argv)
 
 
 def require_module(name, package):
@@ -21,5 +24,5 @@ def require_module(name, package):
         pass
     if (os.access(SYSTEM_PYTHON, os.X_OK)
             and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON)):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + COMMAND_LINE)
     exit_skip_or_fail("not installed: Python's %s module (package %s)" % (name, package))
