@@ -17,8 +17,16 @@ if(OBJDUMP)
     set(missing)
     while(pending)
         list(POP_FRONT pending file)
-        execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+        # In the C locale: objdump says "DLL Name" in the user's language (in ru_RU.UTF-8 "Имя DLL",
+        # and then no DLL at all was found and the package went without Qt's).
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LC_ALL=C ${OBJDUMP} -p ${file}
+            OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
         string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+        # Every Windows program and DLL loads some (KERNEL32.dll at least): none read means the
+        # listing was not understood.
+        if(NOT imports)
+            message(FATAL_ERROR "objdump -p ${file} lists no DLLs that it loads")
+        endif()
         foreach(import IN LISTS imports)
             string(REGEX REPLACE "^DLL Name: (.+)$" "\\1" name "${import}")
             set(path)
