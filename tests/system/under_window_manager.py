@@ -87,7 +87,7 @@ class Desktop(X11Client):
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         super().__init__(name)
         wait_for_desktop("%s managing the screen" % manager,
-                   lambda: self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is not None)
+                         lambda: self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is not None)
         self.keep_pointer_away()
 
     def stop(self):
