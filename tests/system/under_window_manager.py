@@ -89,12 +89,35 @@ class Desktop:
         self.x = display.Display(self.name)
         self.root = self.x.screen().root
         self.atoms = {}
+        self.wait_until_managing(manager)
+        self.root.warp_pointer(0, 0)
+        self.x.sync()
+
+    def wait_until_managing(self, manager):
+        """Returns once the window manager answers requests, not just once it has claimed the
+        screen. openbox 3.6.1 (Debian 12) sets _NET_SUPPORTING_WM_CHECK early in its start-up; a
+        window mapped after that but before its main loop runs has its map request read into
+        openbox's own event queue, which the main loop looks at only when a further event comes
+        in (its xqueue.c asks XPending, which does not count that queue): on a busy machine the
+        program's window then stays unmapped and unmanaged until something else happens on the
+        display, with nothing on stderr (one property change on the root window then has it
+        managed at once). So the manager is asked for a window's frame extents, again at every
+        poll, until it answers: each request is also the further event that lets a queue held
+        like that go on. Waiting on _NET_SUPPORTING_WM_CHECK alone is enough again once
+        openbox's main loop also dispatches the events it has already queued."""
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        request = event.ClientMessage(window=probe, client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                      data=(32, [0, 0, 0, 0, 0]))
         deadline = time.monotonic() + DEADLINE
-        while self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is None:
+        while (self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is None
+               or self.property(probe, "_NET_FRAME_EXTENTS") is None):
             if time.monotonic() > deadline:
                 raise RuntimeError("%s did not start" % manager)
+            if self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is not None:
+                self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+                self.x.sync()
             time.sleep(POLL)
-        self.root.warp_pointer(0, 0)
+        probe.destroy()
         self.x.sync()
 
     def stop(self):
