@@ -22,7 +22,8 @@ TApplication* Application = nullptr;
 // and when the first window is created on the screen, so until the main form is shown they are
 // reported as one line, with the toolkit's warnings and notes that led to them, and the process
 // exits with an error code. The line starts with the X display or Wayland socket that could not
-// be reached, when that was the cause. Messages of a start-up that goes well are passed on when it is over.
+// be reached, when that was the cause. Messages of a start-up that goes well are passed on when
+// it is over.
 class StartupFailureAsExit
 {
 public:
@@ -73,8 +74,9 @@ private:
             QString line = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m_programName), message.simplified());
             if (!causes.isEmpty())
                 line += QStringLiteral(" [%1]").arg(causes.join(QStringLiteral("; ")));
-            // Qt's line names no display and gives advice about reinstalling first: the display or
-            // socket that could not be reached, where that is the cause, comes before it.
+            // Qt's line starts with advice about reinstalling and names the display last, if at
+            // all: the display or socket that could not be reached, where that is the cause, comes
+            // before it.
             const QString unreachable = UnreachableWindowSystems(m_platformOption);
             if (!unreachable.isEmpty())
                 line = unreachable + QStringLiteral("; ") + line;
