@@ -27,7 +27,8 @@ QStringList PlatformsQtTries(const QString& platformOption)
     if (platforms.isEmpty())
         platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (platforms.isEmpty()) {
-        const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("gnome"), Qt::CaseInsensitive) ||
+        const bool gnome =
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("gnome"), Qt::CaseInsensitive) ||
             qEnvironmentVariable("XDG_SESSION_DESKTOP").contains(QLatin1String("gnome"), Qt::CaseInsensitive);
         platforms = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") && !gnome
             ? QStringLiteral("wayland;xcb")
