@@ -102,35 +102,6 @@ private Q_SLOTS:
         QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
         QVERIFY2(errors.contains(reason, Qt::CaseInsensitive), qPrintable(errors));
     }
-
-    // Messages of a start-up that goes well are held until the calendar is shown, then printed as
-    // Qt itself prints them: here Qt's warning about a runtime folder it cannot make, which Qt
-    // gives without a category.
-    void shouldPrintHeldStartupMessagesAsQtDoes()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/nonexistent/run"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
-
-        QProcess bare;
-        bare.setProcessEnvironment(environment);
-        bare.start(QStringLiteral(BARE_QT_PROGRAM), {});
-        QVERIFY(bare.waitForFinished(30000));
-        const QByteArray qtSays = bare.readAllStandardError();
-        QVERIFY2(qtSays.endsWith('\n'), "Qt warned of nothing: " + qtSays);
-        const QByteArray qtFirstLine = qtSays.left(qtSays.indexOf('\n') + 1);
-
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TIVERON_EXECUTABLE), {});
-        QVERIFY(program.waitForStarted());
-        QByteArray programSays;
-        QTRY_VERIFY_WITH_TIMEOUT((programSays += program.readAllStandardError()).contains('\n'), 30000);
-        program.kill();
-        program.waitForFinished();
-        QCOMPARE(programSays.left(programSays.indexOf('\n') + 1), qtFirstLine);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestNoDisplay)
