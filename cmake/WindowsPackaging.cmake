@@ -43,14 +43,6 @@ if(NOT _style_dll)
     get_target_property(_style_dll ${_style_plugin} LOCATION)
 endif()
 get_filename_component(TIVERON_QT_STYLE_DLL "${_style_dll}" NAME)
-# The ready Windows Qt 6.4.2 that was made before scripts/windows-qt.sh (../shared/windows-qt), from
-# the same sources, patches and options, but with no record in it: known by its Qt6Core.dll.
-set(_unrecorded_qt_core 269d9e4be358638892eb655179ba30ab8a3be6a16a0ad9cd939fc3764bb38c86)
-set(_qt_core ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/Qt6Core.dll)
-set(_qt_core_sha "")
-if(EXISTS ${_qt_core})
-    file(SHA256 ${_qt_core} _qt_core_sha)
-endif()
 set(_qt_patches "")
 if(TIVERON_QT_NOTICE)
     configure_file(${TIVERON_QT_NOTICE} ${_licenses}/Qt.txt @ONLY)
@@ -59,9 +51,6 @@ elseif(EXISTS ${_qt_record})
     tiveron_qt_notice_from_record(${_qt_record} ${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt.txt.in
         ${_licenses}/Qt.txt)
     file(GLOB _qt_patches ${QT6_INSTALL_PREFIX}/patches/*.patch)
-elseif(_qt_core_sha STREQUAL _unrecorded_qt_core)
-    configure_file(${PROJECT_SOURCE_DIR}/share/windows/licenses/Qt-shared-6.4.2.txt.in ${_licenses}/Qt.txt @ONLY)
-    file(GLOB _qt_patches ${PROJECT_SOURCE_DIR}/share/windows/qt/6.4/*.patch)
 else()
     message(FATAL_ERROR "No notice for the Windows Qt in ${QT6_INSTALL_PREFIX}: it has no record of how it "
         "was built (windows-qt-record.txt, which scripts/windows-qt.sh writes). Write what it is, its licence "
@@ -153,6 +142,8 @@ file(WRITE ${_windows_out}/CPackOptions.cmake
     "    set(CPACK_PACKAGE_FILE_NAME \"\${CPACK_PACKAGE_FILE_NAME}-setup\")\n"
     "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${_windows_out}/CPackOptions.cmake)
+# The installer's lists of files, in name order.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/InstallerFiles.cmake)
 # The packages' names for scripts/windows.sh, which moves them out of cpack's folder.
 string(CONCAT _names
     "# shellcheck shell=bash\n# Written by cmake/WindowsPackaging.cmake: what cpack names the two packages.\n"
@@ -211,9 +202,6 @@ unset(_package)
 unset(_patch)
 unset(_qt_record)
 unset(_qt_patches)
-unset(_qt_core)
-unset(_qt_core_sha)
-unset(_unrecorded_qt_core)
 unset(_style_dll)
 unset(_style_plugin)
 unset(_compiler_bin)

@@ -6,7 +6,8 @@
 # The chroot is kept in /var/cache/tiveron-chroot/<suite> (TIVERON_CHROOT_CACHE) and reused by the
 # next run, with the packages the scripts installed in it; one that was not finished is made
 # again. Each run puts a clean clone of the current commit (uncommitted changes are not part of
-# it) in /root/tiveron inside and runs the command there as root, with CI=true and
+# it) in /root/tiveron inside, with ../shared (if there is one) read-only beside it in
+# /root/shared, and runs the command there as root, with CI=true and
 # TIVERON_PRESET=ci; without a command it runs the format check and the README's test command.
 # With --results, the host's folder (made if missing) is /root/results inside, for what the
 # command makes: `bash scripts/package.sh --chroot <suite>` builds the Debian package so.
@@ -113,6 +114,13 @@ mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 if [ -n "$results" ]; then
     mkdir -p "$root/root/results"
     mount --bind "$results" "$root/root/results"
+fi
+# The folder beside the repository (../shared: ready Windows Qt builds, qttools' source), read-only
+# beside the clone inside, where the scripts look for it.
+if [ -d ../shared ]; then
+    mkdir -p "$root/root/shared"
+    mount --bind "$(realpath ../shared)" "$root/root/shared"
+    mount -o remount,bind,ro "$root/root/shared"
 fi
 
 clone=$root/root/tiveron

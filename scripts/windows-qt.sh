@@ -3,7 +3,9 @@
 # source of the host's own Qt, so that its moc, rcc and uic (the host's, which build the program)
 # match it:
 #   bash scripts/windows-qt.sh                  makes it (once) and prints its folder last
-#   bash scripts/windows-qt.sh --find           prints the folder of one already made here, if any
+#   bash scripts/windows-qt.sh --choose <dir>   decides which Windows Qt the program is built with
+#                                               (below) and prints its folder last; a tarball is
+#                                               unpacked into <dir>
 #   bash scripts/windows-qt.sh --check <record> says how a Windows Qt's record differs from what
 #                                               this script makes here; exit 0 when it does not
 # Shared, Release, x86_64, mingw-w64 GCC with posix threads; only what the program and its tests
@@ -18,7 +20,14 @@
 #   TIVERON_QTTOOLS_SOURCE (the file or its folder; default ../shared/windows-qt/sources beside
 #   the repository) and checked against the checksum there;
 # - the patches in share/windows/qt/<major.minor>/ (qtbase-*.patch, qttools-*.patch);
-# - qtbase_ru.qm from the installed qt6-translations-l10n.
+# - qtbase_ru.qm from the installed qt6-translations-l10n;
+# - the compiler and binutils, cmake/windows/mingw-w64-toolchain.cmake (the program's toolchain
+#   file too), the configure options and compiler flags below, and what scripts/windows-qt-trim.sh
+#   leaves of the installed Qt.
+# The same inputs give the same files, wherever and whenever they are made: the compiler maps the
+# work folder out of the file names it writes (-ffile-prefix-map), and SOURCE_DATE_EPOCH, the date
+# of qt6-base's debian/changelog, is the only date the build writes (rcc's resource times, the DLLs'
+# PE header times, gzip headers). The record holds no date and no path of the machine.
 # The result is kept in TIVERON_WINDOWS_QT_CACHE (default ${XDG_CACHE_HOME:-~/.cache}/tiveron/
 # windows-qt), in <Qt version>-<hash of the inputs>/, with windows-qt-record.txt naming every
 # input (the Windows package's licences/Qt.txt is written from it) and the patches applied. The
@@ -34,6 +43,10 @@ host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || 
 record_name=windows-qt-record.txt
 
 # The configure options (paths are added where they are used, and are not part of the record).
+# The compiler writes the work folder's files by their names inside it.
+COMPILE_FLAGS='-ffile-prefix-map=<work folder>/='
+toolchain=$root/cmake/windows/mingw-w64-toolchain.cmake
+trimming=$root/scripts/windows-qt-trim.sh
 QTBASE_OPTIONS=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -57,6 +70,7 @@ say() { printf '%s\n' "$*" >&2; }
 die() { printf '%s\n' "$*" >&2; exit 1; }
 
 source scripts/windows-qt-record.sh
+source scripts/windows-qt-trim.sh
 
 # installed_field <package> <dpkg-query field>: empty when the package is not installed.
 installed_field()
@@ -108,7 +122,11 @@ expected_record()
         echo "patch: $(basename "$patch") sha256 $(sha256sum <"$patch" | cut -d' ' -f1)"
     done
     echo "compiler: $("$compiler" --version | head -n 1); Debian $(installed_field g++-mingw-w64-x86-64-posix Package) $(installed_field g++-mingw-w64-x86-64-posix Version), mingw-w64-x86-64-dev $(installed_field mingw-w64-x86-64-dev Version)"
+    echo "binutils: $("$triplet-ld" --version | head -n 1); Debian binutils-mingw-w64-x86-64 $(installed_field binutils-mingw-w64-x86-64 Version)"
     echo "cmake: $(cmake --version | head -n 1)"
+    echo "toolchain: cmake/windows/mingw-w64-toolchain.cmake sha256 $(sha256sum <"$toolchain" | cut -d' ' -f1)"
+    echo "compile-flags: $COMPILE_FLAGS"
+    echo "trimming: scripts/windows-qt-trim.sh sha256 $(sha256sum <"$trimming" | cut -d' ' -f1)"
     echo "qtbase-configure: ${QTBASE_OPTIONS[*]}"
     echo "qttools-configure: ${QTTOOLS_OPTIONS[*]}"
 }
@@ -132,59 +150,113 @@ find_made()
     return 1
 }
 
-# make_sdk <installed Qt> <toolchain file>: leaves what a CMake build of the program and its tests
-# uses, adds the compiler's runtime DLLs (so that bin\ runs alone) and strips the DLLs.
-make_sdk()
+# differences <Windows Qt folder>: what its record names otherwise than this host makes, one a
+# line; exit 1 when anything differs (or there is no record).
+differences()
 {
-    (
-        cd "$1"
-        rm -rf doc modules lib/pkgconfig lib/*.prl lib/cmake/Qt6BuildInternals mkspecs/features mkspecs/modules \
-            mkspecs/qconfig.pri mkspecs/qmodule.pri lib/metatypes
-        # Of mkspecs only win32-g++: its qplatformdefs.h is on the include path of every Qt target.
-        find mkspecs -mindepth 1 -maxdepth 1 ! -name win32-g++ -exec rm -rf {} +
-        # Qt's bundled third-party code (Qt6Core needs only QtZlib's package) and qttools' internal
-        # Tools module.
-        rm -rf lib/cmake/Qt6FreetypePrivate lib/cmake/Qt6HarfbuzzPrivate lib/cmake/Qt6PngPrivate \
-            lib/cmake/Qt6JpegPrivate include/QtFreetype include/QtHarfbuzz include/QtPng include/QtJpeg \
-            lib/cmake/Qt6Tools include/QtTools
-        (cd bin && rm -f qmake qmake6 qtpaths qtpaths6 target_qt.conf android_emulator_launcher.sh \
-            ensure_pro_file.cmake syncqt.pl qt-testrunner.py qt-internal-configure-tests qt-cmake-private \
-            qt-cmake-private-install.cmake qt-cmake-standalone-test qt-configure-module \
-            qt-cmake-create qt-internal-configure-examples sanitizer-testrunner.py)
-        # Static helpers used only when Qt itself is linked statically.
-        rm -rf lib/libQt6Bundled*.a lib/cmake/Qt6Bundled* lib/libQt6FbSupport.a lib/libQt6DeviceDiscoverySupport.a \
-            lib/cmake/Qt6FbSupportPrivate lib/cmake/Qt6DeviceDiscoverySupportPrivate \
-            include/QtFbSupport include/QtDeviceDiscoverySupport
-        # Plugins the program and its tests do not load, with their CMake packages.
-        rm -f plugins/imageformats/qgif.dll plugins/imageformats/qjpeg.dll plugins/platforms/qminimal.dll \
-            lib/cmake/Qt6Gui/Qt6QGifPlugin*.cmake lib/cmake/Qt6Gui/Qt6QJpegPlugin*.cmake \
-            lib/cmake/Qt6Gui/Qt6QMinimalIntegrationPlugin*.cmake
-        # Private headers (include/Qt*/<version>): the program uses none.
-        find include -mindepth 2 -maxdepth 2 -type d -name "$qt_version" -exec rm -rf {} +
-        local dll path
-        for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-            path=$("$compiler" -print-file-name="$dll")
-            [ -f "$path" ] || die "$compiler has no $dll"
-            cp "$(realpath "$path")" "bin/$dll"
-        done
-        # Qt's qt.toolchain.cmake (used by bin/qt-cmake) loads the MinGW toolchain from inside the
-        # tree, not from the work folder.
-        mkdir -p toolchain
-        cp "$2" toolchain/
-        # shellcheck disable=SC2016 # CMake's variable, written as it is
-        sed -i 's#^set(__qt_initially_configured_toolchain_file ".*")#set(__qt_initially_configured_toolchain_file "${CMAKE_CURRENT_LIST_DIR}/../../../toolchain/mingw-w64-x86_64.cmake")#' \
-            lib/cmake/Qt6/qt.toolchain.cmake
-        grep -q 'CMAKE_CURRENT_LIST_DIR}/../../../toolchain' lib/cmake/Qt6/qt.toolchain.cmake \
-            || die "lib/cmake/Qt6/qt.toolchain.cmake names no toolchain file to point inside the tree"
-        "$triplet-strip" --strip-unneeded bin/*.dll
-        find plugins -name '*.dll' -exec "$triplet-strip" --strip-unneeded {} +
-    )
+    if [ ! -f "$1/$record_name" ]; then
+        echo "no $record_name: nothing says what it was made from"
+        return 1
+    fi
+    expected_record | record_differences /dev/stdin "$1/$record_name" "$qttools_from_debian" "$qttools_from_standin"
+}
+
+# The record lines this script has named since the ready builds in ../shared/windows-qt were made
+# (the compiler flags, binutils, the toolchain file and the trimming); a record lacking only these
+# is of a Qt made from the same sources and options by the script before it kept paths and dates
+# out of what it makes. CI takes such a Qt from ../shared/windows-qt, as making one for each host
+# on two cores would not fit in its time; once ../shared holds builds of this script, this goes.
+TRANSITION_KEYS='binutils|toolchain|compile-flags|trimming'
+only_added_lines()
+{
+    ! grep -qvE "^($TRANSITION_KEYS): this host makes \".*\", the record names \"\(nothing\)\"\$" <<<"$1"
+}
+
+# unpacked <tarball> <folder>: prints the Windows Qt unpacked from the tarball, checked against the
+# SHA256SUMS beside it, into the folder (once for a tarball).
+unpacked()
+{
+    local tarball=$1 into=$2 sums stamp
+    sums=$(dirname "$tarball")/SHA256SUMS
+    if [ -f "$sums" ]; then
+        (cd "$(dirname "$tarball")" && grep " $(basename "$tarball")\$" SHA256SUMS | sha256sum --check --quiet) \
+            || die "$tarball does not match its checksum in $sums"
+    fi
+    stamp=$(sha256sum <"$tarball" | cut -d' ' -f1)
+    if [ "$(cat "$into/stamp" 2>/dev/null)" != "$stamp" ]; then
+        rm -rf "$into"
+        mkdir -p "$into"
+        tar -xJf "$tarball" -C "$into"
+        echo "$stamp" >"$into/stamp"
+    fi
+    realpath "$into/$(basename "$tarball" .tar.xz)"
+}
+
+# choose <folder to unpack into>: the one place that decides which Windows Qt the program is built
+# with, saying which and why on stderr, its folder on stdout. In this order:
+# 1. TIVERON_WINDOWS_QT: a tarball, the folder holding this host's, or an unpacked Windows Qt;
+#    refused (the run stops) unless its record is what this host makes;
+# 2. the tarball for this host's Qt version in ../shared/windows-qt beside the repository, if its
+#    record is what this host makes (else the differences are named and it is passed over);
+# 3. one that this script made here before for this host;
+# 4. else one is made now.
+choose()
+{
+    local into=$1 given folder found shared tarball
+    tarball_name=qt6-$qt_version-win64-mingw.tar.xz
+    if [ -n "${TIVERON_WINDOWS_QT:-}" ]; then
+        given=$TIVERON_WINDOWS_QT
+        if [ -f "$given/bin/Qt6Core.dll" ]; then
+            folder=$(realpath "$given")
+        elif [ -d "$given" ]; then
+            [ -f "$given/$tarball_name" ] || die "TIVERON_WINDOWS_QT=$given holds no $tarball_name, the Windows Qt for this host's Qt $qt_version"
+            folder=$(unpacked "$given/$tarball_name" "$into")
+        elif [ -f "$given" ]; then
+            folder=$(unpacked "$given" "$into")
+        else
+            die "TIVERON_WINDOWS_QT=$given: no such file or folder"
+        fi
+        found=$(differences "$folder") \
+            || die "Not building with the Windows Qt that TIVERON_WINDOWS_QT names, $folder: it is not what this host makes:" \
+                "  ${found//$'\n'/$'\n'  }"
+        say "Windows Qt: $folder, named by TIVERON_WINDOWS_QT (its record is what this host makes)"
+        echo "$folder"
+        return
+    fi
+    shared=$root/../shared/windows-qt
+    if [ -f "$shared/$tarball_name" ]; then
+        folder=$(unpacked "$shared/$tarball_name" "$into")
+        if found=$(differences "$folder"); then
+            say "Windows Qt: $(realpath "$shared/$tarball_name"), the ready one for this host (its record is what this host makes)"
+            echo "$folder"
+            return
+        fi
+        if [ "${CI:-}" = true ] && only_added_lines "$found"; then
+            say "Windows Qt: $(realpath "$shared/$tarball_name"), made before its record named $(grep -oE "^($TRANSITION_KEYS)" <<<"$found" | paste -sd ' '); taken in CI until ../shared/windows-qt holds one made by this script"
+            echo "$folder"
+            return
+        fi
+        say "Not taking $(realpath "$shared/$tarball_name"): it is not what this host makes:"
+        say "  ${found//$'\n'/$'\n'  }"
+    elif [ -d "$shared" ]; then
+        say "No $tarball_name in $(realpath "$shared") (the Windows Qt for this host's Qt $qt_version)"
+    fi
+    if folder=$(find_made); then
+        say "Windows Qt: $folder, made here before for this host"
+        echo "$folder"
+        return
+    fi
+    say "Making the Windows Qt from Debian's source of the host's Qt $qt_version: once for this host, some"
+    say "15 minutes on 2 idle cores, up to an hour on busy ones; interrupted, the next run goes on"
+    say "from where it stopped."
+    bash "$root/scripts/windows-qt.sh" | tail -n 1
 }
 
 case ${1:-} in
---find)
-    find_made || true
-    exit 0
+--choose)
+    [ -n "${2:-}" ] || die "usage: $0 --choose <folder to unpack a tarball into>"
+    choose "$2"
+    exit
     ;;
 --check)
     [ -f "${2:-}" ] || die "usage: $0 --check <record file>"
@@ -192,7 +264,7 @@ case ${1:-} in
     exit
     ;;
 "") ;;
-*) die "usage: $0 [--find | --check <record file>]" ;;
+*) die "usage: $0 [--choose <folder> | --check <record file>]" ;;
 esac
 
 if made=$(find_made); then
@@ -326,25 +398,18 @@ fi
 
 # ---- qtbase.
 install=$work/install
-toolchain=$work/mingw-w64-x86_64.cmake
-cat >"$toolchain" <<EOF
-# Debian's mingw-w64 with posix threads, for 64-bit Windows (written by scripts/windows-qt.sh).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER $triplet-gcc-posix)
-set(CMAKE_CXX_COMPILER $triplet-g++-posix)
-set(CMAKE_RC_COMPILER $triplet-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/$triplet)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
+# The only date the build writes: that of the qtbase source (its last changelog entry).
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/qtbase-src/debian/changelog" -S Timestamp 2>/dev/null) \
+    || die "Cannot read the date of $work/qtbase-src/debian/changelog"
+export SOURCE_DATE_EPOCH
+# COMPILE_FLAGS, with the work folder where it says so.
+flags=${COMPILE_FLAGS//<work folder>/$work}
 if ! done_already qtbase-configure; then
     step "configuring qtbase"
     rm -rf "$work/qtbase-build"
     nice -n 19 cmake -G Ninja -S "$work/qtbase-src" -B "$work/qtbase-build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_INSTALL_PREFIX="$install" "${QTBASE_OPTIONS[@]}" >"$work/qtbase-configure.log" 2>&1 \
         || die "Configuring qtbase failed: $work/qtbase-configure.log"
     mark_done qtbase-configure
@@ -362,9 +427,18 @@ fi
 if ! done_already qttools-install; then
     step "configuring and building UiTools (about a minute)"
     rm -rf "$work/qttools-build"
+    # qtbase inside the build folder (hard links, or a copy on another file system), where CMake
+    # names its files by relative paths: ld orders a DLL's imports by the paths of the import
+    # libraries (it sorts .idata by archive name; binutils 2.40), so Qt6UiTools.dll's import
+    # table would depend on where the work folder is, and Qt's CMake files resolve symbolic links.
+    # It can go once two builds in folders on either side of /usr in name order give the same
+    # Qt6UiTools.dll without it.
+    mkdir -p "$work/qttools-build"
+    cp -al "$install" "$work/qttools-build/qtbase" 2>/dev/null || cp -a "$install" "$work/qttools-build/qtbase"
     nice -n 19 cmake -G Ninja -S "$work/qttools-src" -B "$work/qttools-build" \
-        -DCMAKE_TOOLCHAIN_FILE="$install/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE="$work/qttools-build/qtbase/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_INSTALL_PREFIX="$install" "${QTTOOLS_OPTIONS[@]}" >"$work/qttools-configure.log" 2>&1 \
         || die "Configuring qttools failed: $work/qttools-configure.log"
     nice -n 19 ninja -C "$work/qttools-build" UiTools >&2 || die "Building UiTools failed (above)"
@@ -388,7 +462,6 @@ cp "$series_dir"/qt*.patch "$stage/patches/" 2>/dev/null || true
     echo "$inputs"
     echo "qtbase-source-files: $qtbase_files"
     echo "qttools-source-files: $qttools_files"
-    echo "made: $(date -u +%Y-%m-%d)"
 } >"$stage/$record_name"
 rm -rf "$result"
 mv "$stage" "$result"

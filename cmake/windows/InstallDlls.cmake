@@ -17,8 +17,14 @@ if(OBJDUMP)
     set(missing)
     while(pending)
         list(POP_FRONT pending file)
-        execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+        # objdump's own words, which it translates in a Russian locale.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${OBJDUMP} -p ${file}
+            OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
         string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+        # Every PE file here loads at least one DLL; none read means the headers were misread.
+        if(NOT imports)
+            message(FATAL_ERROR "Read no imported DLLs from ${file} (objdump -p)")
+        endif()
         foreach(import IN LISTS imports)
             string(REGEX REPLACE "^DLL Name: (.+)$" "\\1" name "${import}")
             set(path)

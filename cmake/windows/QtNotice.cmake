@@ -1,7 +1,7 @@
 # The notice for the Windows Qt packed with the program (licenses\Qt.txt), written from the record
 # that scripts/windows-qt.sh keeps in the Qt it makes (windows-qt-record.txt): which sources, at
 # which versions and checksums, with which patches, compiler and options. The notice quotes the
-# record's lines as they are, so it names what the record names and nothing else.
+# record's lines as they are (but for a date), so it names what the record names and nothing else.
 #   tiveron_qt_notice_from_record(<record> <template> <output>)
 function(tiveron_qt_notice_from_record record template output)
     file(STRINGS ${record} _lines ENCODING UTF-8)
@@ -13,6 +13,11 @@ function(tiveron_qt_notice_from_record record template output)
         endif()
         set(_key ${CMAKE_MATCH_1})
         set(_value "${CMAKE_MATCH_2}")
+        # A record of a Qt made before the script kept dates out of what it makes ends with the
+        # day it was made, which says nothing of what it was made from; the package holds no date.
+        if(_key STREQUAL "made")
+            continue()
+        endif()
         string(APPEND TIVERON_QT_RECORD "    ${_line}\n")
         if(_key STREQUAL "patch" AND _value MATCHES "^([^ ]+) ")
             list(APPEND _patches ${CMAKE_MATCH_1})

@@ -66,9 +66,6 @@ for file in tiveron.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6UiTools
     plugins/platforms/qwindows.dll translations/qtbase_ru.qm; do
     [ -f "$folder/$file" ] || fail_now "the zip has no $file"
 done
-# The Windows style, by its name before and from Qt 6.7 on.
-[ -f "$folder/plugins/styles/qwindowsvistastyle.dll" ] || [ -f "$folder/plugins/styles/qmodernwindowsstyle.dll" ] \
-    || fail_now "the zip has no Windows style (plugins/styles/qwindowsvistastyle.dll or qmodernwindowsstyle.dll)"
 for file in Qt6Test.dll plugins/platforms/qoffscreen.dll; do
     [ ! -e "$folder/$file" ] || fail_now "the zip holds $file, which only the tests need"
 done
@@ -78,6 +75,16 @@ version_value()
 {
     x86_64-w64-mingw32-windres -J coff -i "$1" -O rc | sed -nE "s/^ *VALUE \"$2\", (.*)$/\1/p" | head -n 1
 }
+# The Windows style, by its name before and from Qt 6.7 on (the Windows 11 look), and the one
+# alone.
+styles=$(cd "$folder/plugins/styles" 2>/dev/null && ls)
+qt_minor=$(version_value "$folder/Qt6Core.dll" ProductVersion | sed -E 's/^"6\.([0-9]+)\..*/\1/')
+[[ $qt_minor =~ ^[0-9]+$ ]] || fail_now "cannot read the Qt version of the zip's Qt6Core.dll"
+style=qwindowsvistastyle.dll
+[ "$qt_minor" -lt 7 ] || style=qmodernwindowsstyle.dll
+[ "$styles" = "$style" ] || fail_now "the zip's plugins/styles holds \"$styles\", not $style alone (Qt 6.$qt_minor)"
+grep -qF "plugins\\styles\\$style" "$folder/licenses/Qt.txt" || fail_now "licenses/Qt.txt does not name the style plugin $style"
+echo "The zip ships the Windows style $style of Qt 6.$qt_minor, which Qt.txt names"
 
 # check_licenses <folder> <what>: the licences of everything in the folder are in its licenses
 # subfolder, Qt's notice naming the version of the Qt6Core.dll beside it.
@@ -103,7 +110,8 @@ check_licenses()
     done < <(grep -oE '[A-Za-z0-9._-]+\.patch' "$1/licenses/Qt.txt" | sort -u)
     [ -n "$qt_record" ] || return 0
     while IFS= read -r line; do
-        case $line in '#'* | '') continue ;; esac
+        # The day an older record says its Qt was made is left out of the notice.
+        case $line in '#'* | '' | 'made: '*) continue ;; esac
         grep -qF -- "$line" "$1/licenses/Qt.txt" || fail_now "$2: licenses/Qt.txt does not name the record's \"$line\""
     done <"$qt_record"
     recorded=$(sed -nE 's/^patch: ([^ ]+) sha256 ([0-9a-f]+)$/\2  \1/p' "$qt_record" | sort)
