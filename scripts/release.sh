@@ -49,7 +49,10 @@ fi
 commit=$(git rev-parse --verify HEAD)
 version=$(sed -nE 's/^ +VERSION ([0-9]+\.[0-9]+\.[0-9]+)$/\1/p' CMakeLists.txt | head -n 1)
 release_date=$(sed -nE 's/^set\(TIVERON_RELEASE_DATE ([0-9-]+)\)$/\1/p' CMakeLists.txt)
-[ -n "$version" ] && [ -n "$release_date" ] || { echo "No VERSION or TIVERON_RELEASE_DATE in CMakeLists.txt" >&2; exit 1; }
+if [ -z "$version" ] || [ -z "$release_date" ]; then
+    echo "No VERSION or TIVERON_RELEASE_DATE in CMakeLists.txt" >&2
+    exit 1
+fi
 tag=v$version
 if ! git tag --points-at "$commit" | grep -qx "$tag"; then
     echo "Commit $(git rev-parse --short "$commit") is not tagged $tag: tag the commit of version $version first" >&2
