@@ -45,8 +45,9 @@ output=$(realpath "$output")
 
 if [ -n "$suite" ]; then
     # The same command in the chroot, its results written straight into the output folder.
-    deb=$(bash scripts/debian-chroot.sh "$suite" --results "$output" \
-        env ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
+    options=()
+    [ -z "${DEB_BUILD_OPTIONS:-}" ] || options=("DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS")
+    deb=$(bash scripts/debian-chroot.sh "$suite" --results "$output" env "${options[@]}" \
         bash scripts/package.sh --output /root/results "$@" | tee /dev/stderr | tail -n 1)
     deb=$output/$(basename "$deb")
     [ -f "$deb" ] || { echo "The chroot's build left no package in $output" >&2; exit 1; }
@@ -70,13 +71,16 @@ if ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -q "${profiles[@]}" ./
 fi
 
-# release_entry <changelog>: the entry this build adds, for the release in /etc/os-release.
+# The release this machine runs, from /etc/os-release.
+os_id=$(. /etc/os-release && echo "${ID:-}")
+os_release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+os_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+# release_entry <changelog>: the entry this build adds, for the release this machine runs.
 release_entry()
 {
-    local changelog=$1 release codename base maintainer stamp
-    release=$(. /etc/os-release && echo "${VERSION_ID:-}")
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    if [ "$(. /etc/os-release && echo "${ID:-}")" != debian ] || ! [[ $release =~ ^[0-9]+$ ]] || [ -z "$codename" ]; then
+    local changelog=$1 base maintainer stamp
+    if [ "$os_id" != debian ] || ! [[ $os_release =~ ^[0-9]+$ ]] || [ -z "$os_codename" ]; then
         echo "Not a numbered Debian release ($(. /etc/os-release && echo "${PRETTY_NAME:-}")):" \
             "the package keeps debian/changelog's version" >&2
         return
@@ -85,8 +89,8 @@ release_entry()
     maintainer=$(dpkg-parsechangelog -l "$changelog" -S Maintainer)
     stamp=$(($(dpkg-parsechangelog -l "$changelog" -S Timestamp) + 1))
     printf '%s (%s+deb%su1) %s; urgency=medium\n\n  * Built for Debian %s (%s).\n\n -- %s  %s\n\n' \
-        "$(dpkg-parsechangelog -l "$changelog" -S Source)" "$base" "$release" "$codename" \
-        "$release" "$codename" "$maintainer" "$(LC_ALL=C date -u -R -d "@$stamp")"
+        "$(dpkg-parsechangelog -l "$changelog" -S Source)" "$base" "$os_release" "$os_codename" \
+        "$os_release" "$os_codename" "$maintainer" "$(LC_ALL=C date -u -R -d "@$stamp")"
 }
 
 # The tree as git has it, uncommitted changes included, without build folders or ignored files,
@@ -114,6 +118,16 @@ source_files | tar --null -T - -cf - | tar -xf - -C "$work/tree"
 } >"$work/changelog"
 mv "$work/changelog" "$work/tree/debian/changelog"
 version=$(dpkg-parsechangelog -l "$work/tree/debian/changelog" -S Version)
+# The package declares Debian 12's policy, 4.6.2, the newest that Debian 12's lintian knows, so
+# that the same debian/ builds for it; a later release's lintian notes that newer policies exist
+# (it reports nothing else against 4.7.2, Debian 13's). (Gone when Debian 12 is no longer built for.)
+if [ "$os_id" = debian ] && [[ $os_release =~ ^[0-9]+$ ]] && [ "$os_release" -gt 12 ]; then
+    standards=$(sed -n 's/^Standards-Version: //p' debian/control)
+    printf '%s\n' "# Added by scripts/package.sh for a release after Debian 12: the package declares Debian 12's" \
+        "# policy, $standards, so that the same debian/ builds for both; it meets this release's too." \
+        "tiveron source: out-of-date-standards-version $standards *" \
+        >>"$work/tree/debian/source/lintian-overrides"
+fi
 source_dir=$work/tiveron-$version
 mv "$work/tree" "$source_dir"
 # As dpkg-source -x unpacks a source package: every file with the time of the changelog's latest

@@ -6,6 +6,8 @@
 BUILD_PACKAGES=(
     cmake ninja-build g++
     qt6-base-dev qt6-tools-dev libxcb1-dev
+    # Qt's handler of window-system events, for the keys a modal window blocks on Wayland.
+    qt6-base-private-dev
 )
 # Debian 12 has Qt's OpenGL widgets, which Qt's UiTools needs, in a package of their own; from
 # Debian 13 on they are part of qt6-base-dev.
@@ -21,7 +23,7 @@ TEST_PACKAGES=(
     binutils-mingw-w64-i686 libxml2-utils icoutils
     at-spi2-core python3-pyatspi dbus
     openbox metacity qt6ct xdotool
-    qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi
+    qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi sway
     fonts-noto-core fonts-liberation2
 )
 # What bench/run.sh needs beside the build and run lists: a virtual X server with a session bus of

@@ -41,3 +41,15 @@ record_differences()
             exit bad
         }' <(LC_ALL=C sort "$1") <(LC_ALL=C sort "$2")
 }
+
+# The record lines scripts/windows-qt.sh has named since the ready builds in ../shared/windows-qt were made
+# (the compiler flags, binutils, the toolchain file and the trimming); a record lacking only these
+# is of a Qt made from the same sources and options by the script before it kept paths and dates
+# out of what it makes. CI takes such a Qt from ../shared/windows-qt, as making one for each host
+# on two cores would not fit in its time; once ../shared holds builds of this script, this goes.
+TRANSITION_KEYS='binutils|toolchain|compile-flags|trimming'
+# only_added_lines <record_differences' output>: whether it names nothing but those lines, missing.
+only_added_lines()
+{
+    ! grep -qvE "^($TRANSITION_KEYS): this host makes \".*\", the record names \"\(nothing\)\"\$" <<<"$1"
+}

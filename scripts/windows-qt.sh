@@ -36,17 +36,20 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+# The files' modes are not the builder's.
+umask 022
 
 cache=${TIVERON_WINDOWS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tiveron/windows-qt}
 triplet=x86_64-w64-mingw32
 host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/cmake
 record_name=windows-qt-record.txt
 
-# The configure options (paths are added where they are used, and are not part of the record).
-# The compiler writes the work folder's files by their names inside it.
-COMPILE_FLAGS='-ffile-prefix-map=<work folder>/='
 toolchain=$root/cmake/windows/mingw-w64-toolchain.cmake
 trimming=$root/scripts/windows-qt-trim.sh
+# The compiler flags, the same for qtbase and qttools: the compiler writes the work folder's files
+# by their names inside it (the record has the placeholder, not the machine's folder).
+COMPILE_FLAGS='-ffile-prefix-map=<work folder>/='
+# The configure options (paths are added where they are used, and are not part of the record).
 QTBASE_OPTIONS=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -159,17 +162,6 @@ differences()
         return 1
     fi
     expected_record | record_differences /dev/stdin "$1/$record_name" "$qttools_from_debian" "$qttools_from_standin"
-}
-
-# The record lines this script has named since the ready builds in ../shared/windows-qt were made
-# (the compiler flags, binutils, the toolchain file and the trimming); a record lacking only these
-# is of a Qt made from the same sources and options by the script before it kept paths and dates
-# out of what it makes. CI takes such a Qt from ../shared/windows-qt, as making one for each host
-# on two cores would not fit in its time; once ../shared holds builds of this script, this goes.
-TRANSITION_KEYS='binutils|toolchain|compile-flags|trimming'
-only_added_lines()
-{
-    ! grep -qvE "^($TRANSITION_KEYS): this host makes \".*\", the record names \"\(nothing\)\"\$" <<<"$1"
 }
 
 # unpacked <tarball> <folder>: prints the Windows Qt unpacked from the tarball, checked against the

@@ -110,8 +110,7 @@ fi
 
 step "Packages"
 rm -rf "$out/cpack"
-# A zip stores local times without a zone: cpack writes them as UTC.
-TZ=UTC cpack --config "$build/CPackConfig.cmake" -B "$out/cpack"
+cpack --config "$build/CPackConfig.cmake" -B "$out/cpack"
 # The packages' names, with the version in them, as the build wrote them.
 # shellcheck source=/dev/null
 source "$build/windows-packages.sh"
@@ -119,6 +118,8 @@ zip=$out/$WINDOWS_ZIP
 setup=$out/$WINDOWS_SETUP
 mv "$out/cpack/$(basename "$zip")" "$zip"
 mv "$out/cpack/$(basename "$setup")" "$setup"
+# The zip's entries in name order, at the build's date in UTC (cpack writes the builder's local
+# time, without a zone, and lists them in the order the file system reads the folder).
 python3 scripts/reproducible-zip.py "$zip" "$SOURCE_DATE_EPOCH"
 
 if [ "$packages_only" = false ]; then

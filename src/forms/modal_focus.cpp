@@ -1,5 +1,9 @@
 #include "modal_focus.h"
 
+#ifdef TIVERON_MODAL_KEY_FORWARDING
+#include "modal_keys.h"
+#endif
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -24,8 +28,15 @@ bool IsWaylandPlatform()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// The modal window itself, or a window of its own (a context menu of one of its components).
-bool BelongsTo(const QWindow* window, const QWindow* modal)
+// sway, told by the socket it names to the programs it starts; see the class's comment.
+bool CompositorKeepsDialogsInFront()
+{
+    return qEnvironmentVariableIsSet("SWAYSOCK");
+}
+
+} // namespace
+
+bool BelongsToModal(const QWindow* window, const QWindow* modal)
 {
     for (; window; window = window->transientParent()) {
         if (window == modal)
@@ -34,16 +45,24 @@ bool BelongsTo(const QWindow* window, const QWindow* modal)
     return false;
 }
 
-} // namespace
-
 ModalFocusKeeper::ModalFocusKeeper(QWidget& modal) : m_modal(modal)
 {
     if (!IsWaylandPlatform())
         return;
+#ifdef TIVERON_MODAL_KEY_FORWARDING
+    m_keys = std::make_unique<ModalKeyForwarding>(modal);
+#endif
     m_activationAnswer.setSingleShot(true);
     m_activationAnswer.setInterval(ActivationAnswerMs);
     QObject::connect(&m_activationAnswer, &QTimer::timeout, &modal, [this] {
-        if (BlocksTheFocusWindow())
+        if (!BlocksTheFocusWindow())
+            return;
+        if (CompositorKeepsDialogsInFront())
+            qCDebug(ModalFocusLog,
+                    "no activation within %d ms: the focus left to the compositor, which keeps the "
+                    "window in front",
+                    ActivationAnswerMs);
+        else
             ShowAnew();
     });
     m_focusChanged = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &modal, [this] {
@@ -61,7 +80,7 @@ bool ModalFocusKeeper::BlocksTheFocusWindow() const
 {
     const QWindow* focused = QGuiApplication::focusWindow();
     const QWindow* own = m_modal.windowHandle();
-    return focused && own && m_modal.isVisible() && !BelongsTo(focused, own) &&
+    return focused && own && m_modal.isVisible() && !BelongsToModal(focused, own) &&
         QApplication::activeModalWidget() == &m_modal;
 }
 

@@ -6,11 +6,17 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Forms {
@@ -20,6 +26,9 @@ namespace {
 // What a control that had to move keeps between itself and the one above it, at most: less
 // where the layout put them closer.
 constexpr int SmallGap = 4;
+
+// A line laid out to be measured whole: wider than any text a window holds.
+constexpr qreal UnboundedLineWidth = 1e6;
 
 // Room for a button's caption: its line inside the frame, with the style's margins at the sides.
 QSize CaptionNeeds(const QAbstractButton& button)
@@ -37,9 +46,66 @@ bool IsAutoSize(const QWidget& control)
     return control.property(LayoutProperty::AutoSize).toBool();
 }
 
-// The size a control placed at a fixed position needs, at least its laid-out one.
-QSize NeededAt(QWidget& control, const QSize& laidOut)
+// What a multi-line text box's vertical scroll bar takes from the width its text is laid out in
+// when it shows: the bar, unless the style lays it over the text, and the style's spacing where
+// the frame goes round the text alone (as Qt's scroll areas place their bars).
+int VerticalScrollBarRoom(const QPlainTextEdit& box)
 {
+    const QScrollBar* bar = box.verticalScrollBar();
+    QStyleOptionSlider barOption;
+    barOption.initFrom(bar);
+    barOption.orientation = Qt::Vertical;
+    const int overlap = bar->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, &barOption, bar);
+    int room = overlap == 0 ? bar->sizeHint().width() : 0;
+    QStyleOption option;
+    option.initFrom(&box);
+    if (box.frameStyle() != QFrame::NoFrame &&
+        box.style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, &option, &box))
+        room += box.style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, &option, &box) + overlap;
+    return room;
+}
+
+// The width at which a multi-line text box that breaks its lines at its width shows each of the
+// given lines on one line of its own at its font: a text written one entry a line, with
+// continuations indented under their entry, reads as it was written only unbroken. That is its
+// longest line inside the document's margins and the box's frame, beside the vertical scroll bar
+// wherever the box may show one, also when its lines fit the box's height: what the user types
+// can make the text taller than the box, and the box itself shows the bar for a moment as it is
+// first shown (its scroll range is guessed from the line count while it is hidden), which breaks
+// lines that fill the width for good, the broken text then being taller than the box (Qt 6.4;
+// a box with room for the bar is not affected).
+int WidthForLines(const QPlainTextEdit& box, const QStringList& lines)
+{
+    if (box.lineWrapMode() != QPlainTextEdit::WidgetWidth || lines.isEmpty())
+        return 0;
+    QTextOption option = box.document()->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    qreal longest = 0;
+    for (const QString& text : lines) {
+        QTextLayout layout(text, box.font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(UnboundedLineWidth);
+            longest = std::max(longest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    // The frame and the viewport's margins, and a scroll bar that always shows.
+    const int decoration = box.width() - box.maximumViewportSize().width();
+    int width = static_cast<int>(std::ceil(longest + 2 * box.document()->documentMargin())) + decoration;
+    if (box.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        width += VerticalScrollBarRoom(box);
+    return width;
+}
+
+// The size a control placed at a fixed position needs, at least its laid-out one; a multi-line
+// text box's is for the lines its layout gave it (what the user types later wraps at that width).
+QSize NeededAt(QWidget& control, const QSize& laidOut, const QStringList& laidOutLines)
+{
+    if (auto* box = qobject_cast<QPlainTextEdit*>(&control))
+        return {std::max(laidOut.width(), WidthForLines(*box, laidOutLines)), laidOut.height()};
     if (auto* label = qobject_cast<QLabel*>(&control)) {
         if (IsAutoSize(*label))
             return label->sizeHint();
@@ -197,8 +263,11 @@ TextFit::TextFit(QWidget& form) : m_form(form), m_laidOutSize(form.size())
     if (!form.layout()) {
         const QList<QWidget*> controls = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* control : controls) {
-            if (!control->isWindow())
-                m_fixed.append({control, control->geometry()});
+            if (control->isWindow())
+                continue;
+            const auto* box = qobject_cast<const QPlainTextEdit*>(control);
+            m_fixed.append(
+                {control, control->geometry(), box ? box->toPlainText().split(QLatin1Char('\n')) : QStringList()});
         }
         std::stable_sort(m_fixed.begin(), m_fixed.end(), [](const FixedControl& a, const FixedControl& b) {
             return a.laidOut.top() < b.laidOut.top();
@@ -278,7 +347,7 @@ void TextFit::PlaceFixedControls()
     for (const FixedControl& control : std::as_const(m_fixed)) {
         if (!control.widget)
             continue;
-        QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size()));
+        QRect rect(control.laidOut.topLeft(), NeededAt(*control.widget, control.laidOut.size(), control.laidOutLines));
         for (const auto& [laidOut, now] : std::as_const(placed)) {
             if (laidOut.bottom() >= control.laidOut.top() || !OverlapHorizontally(now, rect))
                 continue;

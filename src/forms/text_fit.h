@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <QTimer>
 
 class QLabel;
@@ -16,8 +17,10 @@ namespace Forms {
 // window a minimum size that keeps its controls usable. At the font the layout was made for
 // nothing moves; with a larger one:
 // - a control grows to hold its text (a push button at least its laid-out size and its
-//   caption's line; a label its text), and a control placed below one that grew moves down only
-//   as far as it must to stay clear of it, keeping a small gap;
+//   caption's line; a label its text; a multi-line text box as wide as the longest of the lines
+//   its layout gave it, so that none of them is broken, while what the user types later wraps at
+//   that width), and a control placed below one that grew moves down only as far as it must to
+//   stay clear of it, keeping a small gap;
 // - a form placed by fixed positions grows only when its controls no longer fit the client
 //   area it was laid out with, and cannot be made smaller than that area or its grown controls;
 // - in a form laid out by Qt's layouts, a caption with controls laid over it keeps them clear of
@@ -46,6 +49,7 @@ private:
     {
         QPointer<QWidget> widget;
         QRect laidOut;
+        QStringList laidOutLines; // a multi-line text box's
     };
     struct SizeLimits
     {

@@ -21,10 +21,12 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,7 +80,7 @@ class TestFrmAbout : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_designFont = QApplication::font(); }
+    void initTestCase() { m_defaultFont = QApplication::font(); }
 
     void init()
     {
@@ -89,7 +91,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_application.reset();
-        QApplication::setFont(m_designFont);
+        QApplication::setFont(m_defaultFont);
     }
 
     void shouldHaveDefaultStateWhileHidden()
@@ -134,6 +136,13 @@ private Q_SLOTS:
             auto* label = qobject_cast<QLabel*>(widget);
             QCOMPARE(label->size(), label->sizeHint());
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        } else if (qobject_cast<QPlainTextEdit*>(widget)) {
+            // The history box as high as laid out, and as wide as its lines need at the
+            // desktop's font: 320 pixels at the design font.
+            QCOMPARE(widget->height(), geometry.height());
+            QVERIFY(widget->width() >= geometry.width());
+            QCOMPARE(FrmAbout->width(), widget->geometry().right() + 1 + 8);
+            checkHistoryAsWritten();
         } else {
             QCOMPARE(widget->size(), geometry.size());
         }
@@ -375,12 +384,15 @@ private Q_SLOTS:
         QCOMPARE(lines, expected);
     }
 
-    // The desktop's font decides how wide the history's lines are: Debian's default fonts, and
-    // the large ones people with low vision choose.
-    void shouldWrapTheHistoryWithinTheBox_data()
+    // The fonts a history box meets: the one the layout was drawn at, Qt's own default (Debian's
+    // without desktop settings), Debian's desktops' fonts, and the large ones people with low
+    // vision choose. A point size of 0 is Qt's default font.
+    static void addDesktopFontRows()
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pointSize");
+        QTest::newRow("design font") << DesignFont().family() << DesignFont().pointSize();
+        QTest::newRow("Qt's default font") << QString() << 0;
         for (const char* family : {"DejaVu Sans", "Noto Sans", "Liberation Sans"}) {
             for (const int size : {9, 10})
                 QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
@@ -389,18 +401,97 @@ private Q_SLOTS:
             QTest::addRow("desktop font %d pt", size) << QStringLiteral("DejaVu Sans") << size;
     }
 
-    void shouldWrapTheHistoryWithinTheBox()
+    // Starts the program on a desktop with a row's font; false where that font is missing.
+    [[nodiscard]] bool startWithRowFont(const QString& family, int pointSize)
+    {
+        if (!pointSize)
+            return true;
+        if (!requireFamily(family))
+            return false;
+        startWithDesktopFont(QFont(family, pointSize));
+        return true;
+    }
+
+    // The history was written one entry a line, the continuations of 1.002 indented under its
+    // text: the box is as wide as that needs at the desktop's font, and the window with it.
+    void shouldShowTheHistoryAsWritten_data() { addDesktopFontRows(); }
+
+    void shouldShowTheHistoryAsWritten()
     {
         QFETCH(QString, family);
         QFETCH(int, pointSize);
-        requireFamily(family);
-        startWithDesktopFont(QFont(family, pointSize));
+        if (!startWithRowFont(family, pointSize))
+            return;
+        const QString shown = pointSize ? family : QFontInfo(m_defaultFont).family();
         const QString held = FrmAbout->Memo1->toPlainText();
+        const QPoint calendarCentre = FrmMain->geometry().center();
 
         bool checked = false;
         WhileAboutIsOpen([&] {
             QPlainTextEdit* memo = FrmAbout->Memo1;
-            QCOMPARE(QFontInfo(memo->font()).family(), family);
+            QCOMPARE(QFontInfo(memo->font()).family(), shown);
+            checkHistoryAsWritten();
+            // Wider only as far as the box grew; as high as laid out unless a large font made
+            // the controls above it taller.
+            QCOMPARE(memo->pos().x(), 8);
+            QCOMPARE(memo->height(), 120);
+            QCOMPARE(FrmAbout->width(), std::max(336, memo->geometry().right() + 1 + 8));
+            QCOMPARE(FrmAbout->minimumSize(), FrmAbout->size());
+            if (pointSize <= 10)
+                QCOMPARE(FrmAbout->height(), 240);
+            if (family == DesignFont().family() && pointSize == DesignFont().pointSize()) {
+                QCOMPARE(FrmAbout->size(), QSize(336, 240));
+                QCOMPARE(memo->geometry(), QRect(8, 80, 320, 120));
+            }
+            checkEveryControlWholeAndApart();
+            const QPoint offset = FrmAbout->geometry().center() - calendarCentre;
+            QVERIFY2(offset.manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+            checked = true;
+        });
+        QVERIFY(checked);
+        // Laying the lines out only shows them: what the box holds is what it held.
+        QCOMPARE(FrmAbout->Memo1->toPlainText(), held);
+    }
+
+    // What the user types is not what the box was fitted to: it wraps within the box as it is,
+    // between words, and never widens the box or the window.
+    void shouldWrapWhatIsTypedWithinTheBox_data() { addDesktopFontRows(); }
+
+    void shouldWrapWhatIsTypedWithinTheBox()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        if (!startWithRowFont(family, pointSize))
+            return;
+        const QString note = QStringLiteral("Посеяны редис и шпинат, собраны последние кабачки и тыквы, "
+                                            "грядки под зиму перекопаны и укрыты");
+        QSize fitted;
+        QRect box;
+        WhileAboutIsOpen([&] {
+            fitted = FrmAbout->size();
+            box = FrmAbout->Memo1->geometry();
+            FrmAbout->Memo1->setFocus();
+            QTest::keyClick(FrmAbout->Memo1, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(FrmAbout->Memo1, Qt::Key_Return);
+            // Typed as a Russian keyboard types it (Qt Test's own typing knows only ASCII).
+            for (const QChar letter : note)
+                QTest::sendKeyEvent(QTest::Click, FrmAbout->Memo1, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        });
+        QVERIFY(!fitted.isEmpty());
+        // The desktop's font changed meanwhile, and changed back: fitted again, to the history
+        // alone.
+        const QFont rowFont = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        QTRY_VERIFY(FrmAbout->size() != fitted);
+        QApplication::setFont(rowFont);
+        QTRY_COMPARE(FrmAbout->size(), fitted);
+
+        bool checked = false;
+        WhileAboutIsOpen([&] {
+            QPlainTextEdit* memo = FrmAbout->Memo1;
+            QCOMPARE(FrmAbout->size(), fitted);
+            QCOMPARE(memo->geometry(), box);
             QVERIFY(!memo->horizontalScrollBar()->isVisible());
             QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
 
@@ -431,21 +522,31 @@ private Q_SLOTS:
                     ++lines;
                 }
             }
-            QVERIFY(lines > 6); // wrapped, not cut
+            QCOMPARE(memo->document()->lastBlock().text(), note);
+            QVERIFY(memo->document()->lastBlock().layout()->lineCount() > 1); // wrapped, not cut
+            QCOMPARE(lines, 6 + memo->document()->lastBlock().layout()->lineCount());
             // A vertical scroll bar only when the wrapped text is taller than the box.
-            QCOMPARE(memo->verticalScrollBar()->isVisible(), height > memo->viewport()->height());
+            QTRY_COMPARE(memo->verticalScrollBar()->isVisible(), height > memo->viewport()->height());
+            checkHistoryAsWritten();
+
+            // Typed taller than the box: the scroll bar shows, and the history keeps its lines.
+            for (int i = 0; i < 8; ++i)
+                QTest::keyClick(memo, Qt::Key_Return);
+            QTRY_VERIFY(memo->verticalScrollBar()->isVisible());
+            checkHistoryAsWritten();
+            QCOMPARE(FrmAbout->size(), fitted);
             checked = true;
         });
         QVERIFY(checked);
-        // Wrapping only shows the text: what the box holds is what it held.
-        QCOMPARE(FrmAbout->Memo1->toPlainText(), held);
     }
 
-    // At the fonts Debian's desktops start with, everything fits where it was laid out.
+    // At the fonts Debian's desktops start with, everything stays where it was laid out; the
+    // history box widens for its lines where they need it, and the window with it.
     void shouldKeepTheLaidOutPlacesAtDefaultFonts_data()
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pointSize");
+        QTest::newRow("design font") << DesignFont().family() << DesignFont().pointSize();
         for (const char* family : {"DejaVu Sans", "Noto Sans", "Liberation Sans"}) {
             for (const int size : {9, 10})
                 QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
@@ -456,16 +557,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, family);
         QFETCH(int, pointSize);
-        requireFamily(family);
+        if (!requireFamily(family))
+            return;
         startWithDesktopFont(QFont(family, pointSize));
         QVERIFY(openAndCloseAbout());
-        QCOMPARE(FrmAbout->size(), QSize(336, 240));
         QCOMPARE(FrmAbout->Label1->geometry(), QRect(15, 8, 312, 21));
         QCOMPARE(FrmAbout->Label2->pos(), QPoint(16, 32));
         QCOMPARE(FrmAbout->Label3->pos(), QPoint(16, 56));
-        QCOMPARE(FrmAbout->Memo1->geometry(), QRect(8, 80, 320, 120));
+        const QRect box = FrmAbout->Memo1->geometry();
+        QCOMPARE(box.topLeft(), QPoint(8, 80));
+        QCOMPARE(box.height(), 120);
+        QVERIFY(box.width() >= 320);
+        QCOMPARE(FrmAbout->size(), QSize(box.right() + 1 + 8, 240));
+        if (family == DesignFont().family() && pointSize == DesignFont().pointSize())
+            QCOMPARE(box.width(), 320);
         QCOMPARE(FrmAbout->Button1->geometry(), QRect(122, 208, 75, 25));
         checkEveryControlWholeAndApart();
+        checkHistoryAsWritten();
     }
 
     // Large desktop fonts, as people with low vision set them: controls grow, the ones below
@@ -491,7 +599,10 @@ private Q_SLOTS:
         QVERIFY(FrmAbout->Label2->y() >= 32);
         QCOMPARE(FrmAbout->Label3->x(), 16);
         QVERIFY(FrmAbout->Label3->y() >= 56);
-        QCOMPARE(FrmAbout->Memo1->size(), QSize(320, 120));
+        // The history box as high as laid out, and as wide as its lines need.
+        QCOMPARE(FrmAbout->Memo1->x(), 8);
+        QCOMPARE(FrmAbout->Memo1->height(), 120);
+        QVERIFY(FrmAbout->Memo1->width() > 320);
         QVERIFY(FrmAbout->Memo1->y() >= 80);
         QCOMPARE(FrmAbout->Button1->pos().x(), 122);
         QVERIFY(FrmAbout->Button1->width() >= 75 && FrmAbout->Button1->height() >= 25);
@@ -502,27 +613,56 @@ private Q_SLOTS:
         bool checked = false;
         WhileAboutIsOpen([&] {
             checkEveryControlWholeAndApart();
+            checkHistoryAsWritten();
             checked = true;
         });
         QVERIFY(checked);
     }
 
     // The desktop's font changed while the program runs (qt6ct, a desktop's settings): the
-    // window follows, and comes back to its laid-out size with the font.
+    // window follows, and comes back to the size it has at the first font with the font: at the
+    // design font its laid-out size.
+    void shouldFollowTheDesktopFontWhileRunning_data()
+    {
+        QTest::addColumn<bool>("designFont");
+        QTest::newRow("design font") << true;
+        QTest::newRow("Qt's default font") << false;
+    }
+
     void shouldFollowTheDesktopFontWhileRunning()
     {
+        QFETCH(bool, designFont);
+        QFont first = m_defaultFont;
+        if (designFont) {
+            if (!requireFamily(DesignFont().family()))
+                return;
+            first = DesignFont();
+        }
+        // What About is at the first font, from a program that had it all along.
+        startWithDesktopFont(first);
+        QVERIFY(openAndCloseAbout());
+        const QSize fitted = FrmAbout->size();
+        const QRect box = FrmAbout->Memo1->geometry();
+        if (designFont) {
+            QCOMPARE(fitted, QSize(336, 240));
+            QCOMPARE(box, QRect(8, 80, 320, 120));
+        }
+        startWithDesktopFont(first);
         const QSize laidOut = FrmAbout->size();
+        QCOMPARE(laidOut, QSize(336, 240));
         // Changed before About is first opened, and changed while it is open.
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
         bool checked = false;
         WhileAboutIsOpen([&] {
             QVERIFY(FrmAbout->height() > laidOut.height());
             checkEveryControlWholeAndApart();
-            QApplication::setFont(m_designFont);
-            QTRY_COMPARE(FrmAbout->size(), laidOut);
-            QCOMPARE(FrmAbout->minimumSize(), laidOut);
-            QCOMPARE(FrmAbout->Memo1->geometry(), QRect(8, 80, 320, 120));
+            checkHistoryAsWritten();
+            QApplication::setFont(first);
+            QTRY_COMPARE(FrmAbout->size(), fitted);
+            QCOMPARE(FrmAbout->minimumSize(), fitted);
+            QCOMPARE(FrmAbout->Memo1->geometry(), box);
             QCOMPARE(FrmAbout->Button1->geometry(), QRect(122, 208, 75, 25));
+            checkHistoryAsWritten();
             checked = true;
         });
         QVERIFY(checked);
@@ -849,17 +989,83 @@ private:
                                 .arg(caption.height())));
     }
 
+    // The font the layout was drawn at: Windows' dialog font, Tahoma 8 pt, for which Liberation
+    // Sans, as wide, stands in. There every history line fits the laid-out box.
+    static QFont DesignFont() { return QFont(QStringLiteral("Liberation Sans"), 8); }
+
+    // Each history line on one line of the box, the continuation of 1.002 starting under that
+    // entry's text, and the box no wider than its longest line needs (or as laid out). Waits for
+    // the box to settle: as it is first shown it has its vertical scroll bar for a moment.
+    static void checkHistoryAsWritten()
+    {
+        QPlainTextEdit* memo = FrmAbout->Memo1;
+        QTextDocument* document = memo->document();
+        QVERIFY(!memo->horizontalScrollBar()->isVisible());
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+        qreal longest = 0;
+        qreal height = 2 * document->documentMargin();
+        QList<QTextBlock> history;
+        for (QTextBlock block = document->firstBlock(); block.isValid() && history.size() < 6; block = block.next()) {
+            // Laid out on demand: the box lays out only what it shows.
+            height += document->documentLayout()->blockBoundingRect(block).height();
+            const QTextLayout* layout = block.layout();
+            QVERIFY2(
+                layout->lineCount() == 1,
+                qPrintable(
+                    QStringLiteral("\"%1\" takes %2 lines of the box").arg(block.text()).arg(layout->lineCount())));
+            longest = std::max(longest, layout->lineAt(0).naturalTextWidth());
+            history.append(block);
+        }
+        QCOMPARE(history.size(), 6);
+        // Line 3 starts under "Исправлена" of line 2, the entry's text after its date and dash.
+        // Its 35 spaces were counted in a font where they are as wide as that date and dash; in
+        // Noto Sans they are about a space narrower, so the line starts under the space before
+        // the word there, past the dash's middle.
+        const QString entry = QStringLiteral("Исправлена");
+        const int at = int(history.at(1).text().indexOf(entry));
+        QCOMPARE(history.at(1).text().mid(at - 2, 2), QStringLiteral("- "));
+        const QTextLine second = history.at(1).layout()->lineAt(0);
+        const qreal dashMiddle = (second.cursorToX(at - 2) + second.cursorToX(at - 1)) / 2;
+        const qreal right = second.cursorToX(at + int(entry.size()));
+        const QTextLine third = history.at(2).layout()->lineAt(0);
+        const qreal start = third.cursorToX(int(history.at(2).text().indexOf(QStringLiteral("выводом"))));
+        QVERIFY2(start > dashMiddle && start < right,
+                 qPrintable(QStringLiteral("line 3 starts at %1, \"%2\" spans %3 to %4, the dash's middle is at %5")
+                                .arg(start)
+                                .arg(entry)
+                                .arg(second.cursorToX(at))
+                                .arg(right)
+                                .arg(dashMiddle)));
+        // Room for the longest line beside the vertical scroll bar, which the box shows once
+        // its text is taller than the box; and, where it grew, not a pixel more.
+        const qreal margin = document->documentMargin();
+        const int bar = memo->verticalScrollBar()->sizeHint().width();
+        const qreal room = memo->maximumViewportSize().width() - bar - 2 * margin;
+        QVERIFY2(room >= longest,
+                 qPrintable(QStringLiteral("the box leaves %1 px for a %2 px line").arg(room).arg(longest)));
+        if (memo->width() > 320)
+            QVERIFY2(room - 1 < longest,
+                     qPrintable(QStringLiteral("the box leaves %1 px for a %2 px line").arg(room).arg(longest)));
+        // A vertical scroll bar only when the lines are taller than the box.
+        if (memo->isVisible() && document->blockCount() == 6)
+            QTRY_COMPARE(memo->verticalScrollBar()->isVisible(), height > memo->viewport()->height());
+    }
+
     // Linux desktops' fonts: installed with the tests (scripts/packages.sh); the Windows build's
-    // tests under Wine find only DejaVu Sans.
-    static void requireFamily(const QString& family)
+    // tests under Wine find only DejaVu Sans. Skips or fails the test where the family is
+    // missing, and says whether it is there, so that the test returns at once (a skip in a
+    // helper returns from the helper only).
+    [[nodiscard]] static bool requireFamily(const QString& family)
     {
         if (QFontDatabase::hasFamily(family))
-            return;
+            return true;
 #ifdef Q_OS_WIN
-        QSKIP(qPrintable(family + QLatin1String(" is not installed")));
+        QTest::qSkip(qPrintable(family + QLatin1String(" is not installed")), __FILE__, __LINE__);
 #else
-        QFAIL(qPrintable(family + QLatin1String(" is not installed (bash scripts/test.sh installs it)")));
+        QTest::qFail(qPrintable(family + QLatin1String(" is not installed (bash scripts/test.sh installs it)")),
+                     __FILE__, __LINE__);
 #endif
+        return false;
     }
 
     // About is fitted to the desktop's font as it is first shown, and keeps that once closed.
@@ -880,7 +1086,7 @@ private:
     }
 
     std::unique_ptr<Forms::TApplication> m_application;
-    QFont m_designFont;
+    QFont m_defaultFont;
 };
 
 QTEST_MAIN(TestFrmAbout)

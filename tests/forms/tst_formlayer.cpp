@@ -10,6 +10,7 @@
 #include "scoped_message_handler.h"
 #include "stderr_capture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QColor>
@@ -18,13 +19,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -281,6 +286,8 @@ private Q_SLOTS:
     void placedControlsGrowAndMoveOnlyAsFarAsTheyMust();
     void titleInAFontOfItsOwnIsWholeWhenShown_data();
     void titleInAFontOfItsOwnIsWholeWhenShown();
+    void placedTextBoxKeepsItsLinesWhole_data();
+    void placedTextBoxKeepsItsLinesWhole();
 
 private:
     bool m_savedRequireResource = false;
@@ -1101,6 +1108,92 @@ void TestFormLayer::titleInAFontOfItsOwnIsWholeWhenShown()
     QCOMPARE(line->pos(), QPoint(10, title->geometry().bottom() + 1 + 4));
     QVERIFY(form->rect().contains(line->geometry()));
     QCOMPARE(form->minimumSize(), form->size());
+}
+
+namespace {
+
+// Whether each of the box's first lines is on one line of the box.
+bool FirstLinesWhole(const QPlainTextEdit& box, int lines)
+{
+    QTextBlock block = box.document()->firstBlock();
+    for (int i = 0; i < lines; ++i, block = block.next()) {
+        // Laid out on demand: the box lays out only what it shows.
+        box.document()->documentLayout()->blockBoundingRect(block);
+        if (!block.isValid() || block.layout()->lineCount() != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestFormLayer::placedTextBoxKeepsItsLinesWhole_data()
+{
+    QTest::addColumn<Qt::ScrollBarPolicy>("verticalScrollBar");
+    QTest::newRow("scroll bar as needed") << Qt::ScrollBarAsNeeded;
+    QTest::newRow("no scroll bar") << Qt::ScrollBarAlwaysOff;
+}
+
+// A multi-line text box at a fixed position holds the lines its layout gave it, each on a line of
+// its own, whatever the font: it widens for them (beside its scroll bar, where it may show one),
+// and the form with it; what is typed into it later wraps at that width and widens nothing.
+void TestFormLayer::placedTextBoxKeepsItsLinesWhole()
+{
+    QFETCH(Qt::ScrollBarPolicy, verticalScrollBar);
+    const QFont laidOutFont = QApplication::font();
+    const auto restore = qScopeGuard([laidOutFont] { QApplication::setFont(laidOutFont); });
+    const QFont small(QStringLiteral("DejaVu Sans"), 8);
+    QApplication::setFont(small);
+    const std::unique_ptr<Forms::TForm> form = CreateNamedForm("TFrmNotes");
+    auto* box = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("Button1"));
+    box->setVerticalScrollBarPolicy(verticalScrollBar);
+
+    // Where the lines fit, nothing moves.
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(box->geometry(), QRect(10, 10, 240, 90));
+    QCOMPARE(form->size(), QSize(260, 150));
+    QVERIFY(FirstLinesWhole(*box, 3));
+
+    // A large font: the box widens just enough, keeps its height, and the button below stays.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    QTRY_VERIFY(box->width() > 240);
+    QTRY_VERIFY(FirstLinesWhole(*box, 3));
+    QCOMPARE(box->pos(), QPoint(10, 10));
+    QCOMPARE(box->height(), 90);
+    QCOMPARE(button->geometry().topLeft(), QPoint(10, 110));
+    QCOMPARE(form->width(), box->geometry().right() + 1 + 10);
+    QCOMPARE(form->minimumSize(), form->size());
+    const int wide = box->width();
+    // The box's scroll bar, where it has one, shows as the text is taller than the box; a pixel
+    // narrower and a line would break beside it.
+    const int bar = verticalScrollBar == Qt::ScrollBarAsNeeded ? box->verticalScrollBar()->sizeHint().width() : 0;
+    QTRY_VERIFY(box->verticalScrollBar()->isVisible() == (verticalScrollBar == Qt::ScrollBarAsNeeded));
+    const qreal room = box->maximumViewportSize().width() - bar - 2 * box->document()->documentMargin();
+    qreal longest = 0;
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.layout()->lineAt(0).naturalTextWidth());
+    QVERIFY2(room >= longest && room - 1 < longest,
+             qPrintable(QStringLiteral("%1 px for a %2 px line").arg(room).arg(longest)));
+
+    // Typed: a long line wraps within the box, and fitting again leaves the box as wide as the
+    // laid-out lines need.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("a typed line that is longer than any of the lines above it"));
+    QTRY_VERIFY(box->document()->lastBlock().layout()->lineCount() > 1);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 18));
+    QTRY_VERIFY(box->width() < wide);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    QTRY_COMPARE(box->width(), wide);
+    QVERIFY(FirstLinesWhole(*box, 3));
+
+    // Back at the small font, the laid-out box and form.
+    QApplication::setFont(small);
+    QTRY_COMPARE(box->geometry(), QRect(10, 10, 240, 90));
+    QCOMPARE(form->size(), QSize(260, 150));
 }
 
 QTEST_MAIN(TestFormLayer)

@@ -67,5 +67,33 @@ for case in "${cases[@]}"; do
         failures=$((failures + 1))
     fi
 done
+
+# A record from before the lines that scripts/windows-qt.sh has added since (only_added_lines):
+# taken in CI only when those lines alone are missing, and nothing else differs.
+{
+    cat "$work/expected"
+    echo "binutils: GNU ld (GNU Binutils) 2.40; Debian binutils-mingw-w64-x86-64 2.40-2+10.4"
+    echo "toolchain: cmake/windows/mingw-w64-toolchain.cmake sha256 8ce8"
+    echo "compile-flags: -ffile-prefix-map=<work folder>/="
+    echo "trimming: scripts/windows-qt-trim.sh sha256 d981"
+} >"$work/expected-now"
+# name | sed -n script turning the made record into the one checked | taken: yes or no
+older=(
+    "a record from before, as made|p|yes"
+    "a record from before, of another qtbase revision|s/6.4.2+dfsg-10\$/6.4.2+dfsg-11/; p|no"
+    "a record naming another binutils|p; \$s/.*/binutils: GNU ld (GNU Binutils) 2.41; Debian binutils-mingw-w64-x86-64 2.41-1/p|no"
+    "a record from before, without a patch|/^patch: qttools/!p|no"
+)
+for case in "${older[@]}"; do
+    IFS='|' read -r name script taken <<<"$case"
+    sed -n "$script" "$work/made" >"$work/record"
+    output=$(record_differences "$work/expected-now" "$work/record" "$debian" "$standin") || true
+    judged=no
+    [ -z "$output" ] || ! only_added_lines "$output" || judged=yes
+    if [ "$judged" != "$taken" ]; then
+        echo "FAIL: $name: taken as a record from before: $judged, expected $taken: $output" >&2
+        failures=$((failures + 1))
+    fi
+done
 [ $failures -eq 0 ] || exit 1
-echo "${#cases[@]} records judged as expected"
+echo "$((${#cases[@]} + ${#older[@]})) records judged as expected"

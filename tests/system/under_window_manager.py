@@ -368,10 +368,13 @@ class UnderWindowManager(unittest.TestCase):
         self.assertFalse(functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE))
         self.assertFalse(decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE))
 
-        # Centred over the calendar.
+        # Centred over the calendar, at its designed height and as wide as its history's lines
+        # need at the desktop's font (at least its designed width), which is also its minimum.
         cx, cy, cw, ch = desktop.client(calendar)
         ax, ay, aw, ah = desktop.client(about)
-        self.assertEqual((aw, ah), ABOUT_CLIENT)
+        self.assertEqual(ah, ABOUT_CLIENT[1])
+        self.assertGreaterEqual(aw, ABOUT_CLIENT[0])
+        self.assertEqual(self.settled_minimum_size(desktop, program, about), (aw, ah))
         self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
 
         # A click on the blocked calendar's title bar raises the calendar, and its dialog with it.
@@ -604,7 +607,11 @@ class UnderWindowManager(unittest.TestCase):
         calendar = self.window(desktop, program, CALENDAR)
         self.check_minimum_size(desktop, program, calendar, CLIENT, shrinks_from=(218, 124))
         about = self.open_about(desktop, program, calendar)
-        self.check_minimum_size(desktop, program, about, ABOUT_CLIENT, shrinks_from=None)
+        # At its designed height, and as wide as its history's lines need at the desktop's font.
+        fitted = tuple(desktop.client(about)[2:])
+        self.assertEqual(fitted[1], ABOUT_CLIENT[1])
+        self.assertGreaterEqual(fitted[0], ABOUT_CLIENT[0])
+        self.check_minimum_size(desktop, program, about, fitted, shrinks_from=None)
         desktop.click_in(about, OK_BUTTON)
         self.wait_closed(desktop, program)
         self.assertEqual(program.stderr(), "")
@@ -668,7 +675,9 @@ class UnderWindowManager(unittest.TestCase):
             # font description.
             file.write('[Appearance]\nstyle=Fusion\n\n[Fonts]\ngeneral="DejaVu Sans,24,-1,5,50,0,0,0,0,0"\n'
                        'fixed="DejaVu Sans Mono,24,-1,5,50,0,0,0,0,0"\n')
-        desktop = self.desktop()
+        # A screen with room for About centred over the calendar: at 24 pt its history's lines
+        # alone are some 950 pixels wide.
+        desktop = self.desktop(1920, 1080)
         # Debian 13's qt6ct 0.10 prints debug lines of its own (plain qDebug); the program itself
         # prints none, so with debug output off its warnings still show.
         program = self.start(desktop, {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config.name,
@@ -680,8 +689,8 @@ class UnderWindowManager(unittest.TestCase):
         time.sleep(0.3)
         cx, cy, cw, ch = desktop.client(calendar)
         ax, ay, aw, ah = desktop.client(about)
-        # Larger for its larger texts (the version's line is wider than the box at 24 pt), centred,
-        # and no smaller than that.
+        # Larger for its larger texts (the history's lines, and the version's line wider than the
+        # box was at 24 pt), centred, and no smaller than that.
         self.assertGreaterEqual(aw, ABOUT_CLIENT[0])
         self.assertGreater(ah, ABOUT_CLIENT[1])
         self.assertLessEqual(abs((ax + aw / 2) - (cx + cw / 2)) + abs((ay + ah / 2) - (cy + ch / 2)), 2)
