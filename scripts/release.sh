@@ -109,9 +109,11 @@ debian_package 3 13 trixie
 if step 4 windows "the Windows zip and installer, in a fresh chroot of trixie, checked under Wine"; then
     fresh_chroot "$chroots/windows" trixie
     mkdir -p "$chroots/windows-results"
+    # Not as CI (which the chroot's runs are otherwise): CI alone takes, for the time being, a ready
+    # Windows Qt made before its record named all it was made with (scripts/windows-qt.sh --choose).
     # shellcheck disable=SC2016 # the chroot's shell expands them
     TIVERON_CHROOT_CACHE=$chroots/windows bash scripts/debian-chroot.sh trixie --results "$chroots/windows-results" \
-        bash -c 'bash scripts/windows.sh && source build/windows/build/windows-packages.sh &&
+        env -u CI bash -c 'bash scripts/windows.sh && source build/windows/build/windows-packages.sh &&
             cp "build/windows/$WINDOWS_ZIP" "build/windows/$WINDOWS_SETUP" /root/results/'
     cp "$chroots/windows-results"/* "$out/"
     done_step windows
