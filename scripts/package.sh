@@ -44,11 +44,23 @@ mkdir -p "$output"
 output=$(realpath "$output")
 
 if [ -n "$suite" ]; then
-    # The same command in the chroot, its results written straight into the output folder.
+    # The same command in the chroot, its results written straight into the output folder; what it
+    # prints goes on to stderr and its last line, the package's path in the chroot, is kept. (Not
+    # with tee /dev/stderr, which opens a log file that stderr is written to anew, from its start,
+    # and writes over what is there.)
+    last_line()
+    {
+        local line last=
+        while IFS= read -r line; do
+            printf '%s\n' "$line" >&2
+            last=$line
+        done
+        printf '%s\n' "$last"
+    }
     options=()
     [ -z "${DEB_BUILD_OPTIONS:-}" ] || options=("DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS")
     deb=$(bash scripts/debian-chroot.sh "$suite" --results "$output" env "${options[@]}" \
-        bash scripts/package.sh --output /root/results "$@" | tee /dev/stderr | tail -n 1)
+        bash scripts/package.sh --output /root/results "$@" | last_line)
     deb=$output/$(basename "$deb")
     [ -f "$deb" ] || { echo "The chroot's build left no package in $output" >&2; exit 1; }
     echo "Package: $deb"

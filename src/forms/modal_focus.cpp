@@ -1,8 +1,6 @@
 #include "modal_focus.h"
 
-#ifdef TIVERON_MODAL_KEY_FORWARDING
 #include "modal_keys.h"
-#endif
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -49,9 +47,7 @@ ModalFocusKeeper::ModalFocusKeeper(QWidget& modal) : m_modal(modal)
 {
     if (!IsWaylandPlatform())
         return;
-#ifdef TIVERON_MODAL_KEY_FORWARDING
     m_keys = std::make_unique<ModalKeyForwarding>(modal);
-#endif
     m_activationAnswer.setSingleShot(true);
     m_activationAnswer.setInterval(ActivationAnswerMs);
     QObject::connect(&m_activationAnswer, &QTimer::timeout, &modal, [this] {

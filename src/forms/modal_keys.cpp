@@ -1,5 +1,6 @@
 #include "modal_keys.h"
 
+#ifdef TIVERON_MODAL_KEY_FORWARDING
 #include "modal_focus.h"
 
 #include <QApplication>
@@ -11,8 +12,11 @@
 // any event filter runs. Its handler of window-system events is the one place that sees such a key
 // first (private API, held to the Qt version the program is built with).
 #include <qpa/qwindowsysteminterface_p.h>
+#endif
 
 namespace Forms {
+
+#ifdef TIVERON_MODAL_KEY_FORWARDING
 
 Q_DECLARE_LOGGING_CATEGORY(ModalFocusLog)
 
@@ -64,6 +68,14 @@ private:
     QWindowSystemEventHandler* m_previous;
     bool m_told = false;
 };
+#else
+// Where Qt is not on Wayland (Windows), no compositor keeps the keyboard on a blocked window.
+class ModalKeyForwarding::Handler final
+{
+public:
+    explicit Handler(QWidget&) {}
+};
+#endif
 
 ModalKeyForwarding::ModalKeyForwarding(QWidget& modal) : m_handler(std::make_unique<Handler>(modal))
 {}
