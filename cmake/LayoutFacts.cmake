@@ -1,122 +1,30 @@
 # The tests and scripts that drive the real program from outside (under X11, a window manager,
 # AT-SPI or Wine) find its windows by their titles and click at places in them. They take those
-# from here, read out of the layouts themselves, so that a layout changed in Qt Designer changes
-# them too:
+# from here, read out of the layouts themselves with an XML parser (cmake/layout_facts.py), so
+# that a layout changed in Qt Designer changes them too:
 #   layout-facts.json  for the Python drivers (TIVERON_LAYOUT_FACTS in their environment)
 #   layout-facts.sh    for the shell scripts to source
-# both in the top of the build folder.
-
-# _tiveron_ui_text(<var> <xml>): the XML's text with its character entities read.
-function(_tiveron_ui_text out xml)
-    string(REPLACE "&lt;" "<" xml "${xml}")
-    string(REPLACE "&gt;" ">" xml "${xml}")
-    string(REPLACE "&quot;" "\"" xml "${xml}")
-    string(REPLACE "&apos;" "'" xml "${xml}")
-    string(REPLACE "&amp;" "&" xml "${xml}")
-    set(${out} "${xml}" PARENT_SCOPE)
-endfunction()
-
-# _tiveron_ui_property(<var> <layout file> <widget> <property> [<field>...]): one property of the
-# named widget in a Qt Designer layout, only its own (not its children's): the text of a string
-# property, or the values of the given fields (x y width height, or number) as a list. A property
-# that is not there stops the configuration: a driver would otherwise look in the wrong place.
-function(_tiveron_ui_property out layout widget property)
-    file(READ "${layout}" ui)
-    string(REGEX MATCH "<widget class=\"[^\"]*\" name=\"${widget}\">" opening "${ui}")
-    if(NOT opening)
-        message(FATAL_ERROR "${layout} has no widget ${widget}")
-    endif()
-    string(FIND "${ui}" "${opening}" start)
-    string(LENGTH "${opening}" length)
-    math(EXPR start "${start} + ${length}")
-    string(SUBSTRING "${ui}" ${start} -1 own)
-    # The widget's own properties come before its first child (or its end).
-    foreach(boundary "<widget " "</widget>")
-        string(FIND "${own}" "${boundary}" end)
-        if(end GREATER_EQUAL 0)
-            string(SUBSTRING "${own}" 0 ${end} own)
-        endif()
-    endforeach()
-    string(FIND "${own}" "<property name=\"${property}\"" start)
-    if(start LESS 0)
-        message(FATAL_ERROR "${layout}: ${widget} has no property ${property}")
-    endif()
-    string(SUBSTRING "${own}" ${start} -1 own)
-    string(FIND "${own}" "</property>" end)
-    string(SUBSTRING "${own}" 0 ${end} own)
-    if(ARGN)
-        set(values)
-        foreach(field IN LISTS ARGN)
-            if(NOT own MATCHES "<${field}>(-?[0-9]+)</${field}>")
-                message(FATAL_ERROR "${layout}: ${widget}'s ${property} has no ${field}")
-            endif()
-            list(APPEND values ${CMAKE_MATCH_1})
-        endforeach()
-        set(${out} "${values}" PARENT_SCOPE)
-    else()
-        if(NOT own MATCHES "<string[^>]*>([^<]*)</string>")
-            message(FATAL_ERROR "${layout}: ${widget}'s ${property} is not a text")
-        endif()
-        _tiveron_ui_text(text "${CMAKE_MATCH_1}")
-        set(${out} "${text}" PARENT_SCOPE)
-    endif()
-endfunction()
+# both in the top of the build folder. Their readers all run on a Linux machine, the build's or the
+# one that cross-builds for Windows, which has Python (python3, in BUILD_PACKAGES): elsewhere they
+# are not written.
+if(CMAKE_HOST_UNIX)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+endif()
 
 # tiveron_write_layout_facts(MAIN <TFRMMAIN.ui> ABOUT <TFRMABOUT.ui>)
 function(tiveron_write_layout_facts)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "MAIN;ABOUT" "")
-    set(rect x y width height)
-    _tiveron_ui_property(calendar_title ${arg_MAIN} TFrmMain windowTitle)
-    _tiveron_ui_property(calendar_rect ${arg_MAIN} TFrmMain geometry ${rect})
-    _tiveron_ui_property(calendar_left ${arg_MAIN} TFrmMain Left number)
-    _tiveron_ui_property(calendar_top ${arg_MAIN} TFrmMain Top number)
-    _tiveron_ui_property(help_name ${arg_MAIN} Button1 accessibleName)
-    _tiveron_ui_property(about_title ${arg_ABOUT} TFrmAbout windowTitle)
-    _tiveron_ui_property(about_rect ${arg_ABOUT} TFrmAbout geometry ${rect})
-    _tiveron_ui_property(about_version ${arg_ABOUT} Label2 text)
-    _tiveron_ui_property(ok_rect ${arg_ABOUT} Button1 geometry ${rect})
-    _tiveron_ui_property(address_rect ${arg_ABOUT} Label3 geometry ${rect})
-    list(SUBLIST calendar_rect 2 2 calendar_size)
-    list(SUBLIST about_rect 2 2 about_size)
-
-    # Python: the texts as JSON strings, the numbers as arrays.
-    set(json "{}")
-    foreach(name calendar_title help_name about_title about_version)
-        string(REPLACE "\\" "\\\\" value "${${name}}")
-        string(REPLACE "\"" "\\\"" value "${value}")
-        string(JSON json SET "${json}" ${name} "\"${value}\"")
-    endforeach()
-    set(calendar_position ${calendar_left} ${calendar_top})
-    foreach(name calendar_size calendar_position about_size ok_rect address_rect)
-        string(REPLACE ";" ", " value "${${name}}")
-        string(JSON json SET "${json}" ${name} "[${value}]")
-    endforeach()
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layout-facts.json CONTENT "${json}\n" @ONLY)
-
-    # Shell: one variable per value, the texts in single quotes.
-    set(shell "# shellcheck shell=bash\n# Written by cmake/LayoutFacts.cmake from the program's layouts.\n")
-    foreach(name calendar_title help_name about_title about_version)
-        string(TOUPPER ${name} variable)
-        string(REPLACE "'" "'\\''" value "${${name}}")
-        string(APPEND shell "${variable}='${value}'\n")
-    endforeach()
-    foreach(name calendar_size about_size)
-        string(TOUPPER ${name} variable)
-        string(REPLACE "_SIZE" "" variable ${variable})
-        list(GET ${name} 0 width)
-        list(GET ${name} 1 height)
-        string(APPEND shell "${variable}_WIDTH=${width}\n${variable}_HEIGHT=${height}\n")
-    endforeach()
-    string(APPEND shell "CALENDAR_LEFT=${calendar_left}\nCALENDAR_TOP=${calendar_top}\n")
-    foreach(name ok_rect address_rect)
-        string(TOUPPER ${name} variable)
-        string(REPLACE "_RECT" "" variable ${variable})
-        foreach(field value IN ZIP_LISTS rect ${name})
-            string(TOUPPER ${field} field)
-            string(APPEND shell "${variable}_${field}=${value}\n")
-        endforeach()
-    endforeach()
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layout-facts.sh CONTENT "${shell}" @ONLY)
-    # Configured again when a layout changes (a configured one is already).
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${arg_MAIN})
+    if(NOT CMAKE_HOST_UNIX)
+        return()
+    endif()
+    set(script ${PROJECT_SOURCE_DIR}/cmake/layout_facts.py)
+    execute_process(
+        COMMAND ${Python3_EXECUTABLE} -B ${script} ${arg_MAIN} ${arg_ABOUT} ${PROJECT_BINARY_DIR}
+        RESULT_VARIABLE result
+        ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "The layouts' window facts could not be read: ${errors}")
+    endif()
+    # Written again when a layout or the reader changes (a configured layout is already).
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${arg_MAIN} ${script})
 endfunction()

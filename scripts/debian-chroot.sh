@@ -11,6 +11,8 @@
 # TIVERON_PRESET=ci; without a command it runs the format check and the README's test command.
 # With --results, the host's folder (made if missing) is /root/results inside, for what the
 # command makes: `bash scripts/package.sh --chroot <suite>` builds the Debian package so.
+# It runs in the locale TIVERON_CHROOT_LOCALE names (LANG and LC_ALL; C.UTF-8 unless told), which
+# is made in the chroot first where it is another, such as ru_RU.UTF-8.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 if [ $# -lt 1 ]; then
@@ -133,6 +135,12 @@ echo "Debian $(cat "$root/etc/debian_version") ($suite), commit $(git rev-parse 
 if [ $# -eq 0 ]; then
     set -- bash -c 'bash scripts/check-format.sh && bash scripts/test.sh'
 fi
-chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin CI=true TIVERON_PRESET=ci \
-    bash -c 'cd /root/tiveron && exec "$@"' chroot "$@"
+locale=${TIVERON_CHROOT_LOCALE:-C.UTF-8}
+in_chroot=(chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin CI=true TIVERON_PRESET=ci)
+# The shell inside expands its own $1.
+# shellcheck disable=SC2016
+"${in_chroot[@]}" LANG=C.UTF-8 bash -c 'cd /root/tiveron && source scripts/packages.sh && install_locale "$1"' \
+    chroot "$locale"
+echo "Locale: $locale"
+"${in_chroot[@]}" LANG="$locale" LC_ALL="$locale" bash -c 'cd /root/tiveron && exec "$@"' chroot "$@"

@@ -3,8 +3,10 @@
 # Every name is a package of the release the script runs on, not a name another package provides
 # (dpkg never shows those installed, so they would be asked for on every run).
 # shellcheck disable=SC2034
+# (python3 reads the layouts' window facts for the tests' drivers as the build is configured:
+# cmake/layout_facts.py.)
 BUILD_PACKAGES=(
-    cmake ninja-build g++
+    cmake ninja-build g++ python3
     qt6-base-dev qt6-tools-dev libxcb1-dev
     # Qt's handler of window-system events, for the keys a modal window blocks on Wayland.
     qt6-base-private-dev
@@ -25,6 +27,12 @@ TEST_PACKAGES=(
     openbox metacity qt6ct xdotool
     qt6-wayland kwin-wayland weston xwayland qt6-gtk-platformtheme python3-gi sway
     fonts-noto-core fonts-liberation2
+    locales
+)
+# The locales the tests start the program in besides C and C.UTF-8 (tests/system/startup_under_x.py):
+# its users' own. install_locale makes them (from the locales package).
+TEST_LOCALES=(
+    ru_RU.UTF-8
 )
 # What bench/run.sh needs beside the build and run lists: a virtual X server with a session bus of
 # its own, and valgrind, whose instruction counts are its figures to trust on a busy machine.
@@ -64,4 +72,23 @@ install_packages()
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# install_locale <name>: makes a locale such as ru_RU.UTF-8 where it is not there yet (C and
+# C.UTF-8 always are), asking for root only then.
+install_locale()
+{
+    local name=$1
+    case $name in C | POSIX | C.UTF-8 | C.utf8) return 0 ;; esac
+    # locale -a lists ru_RU.UTF-8 as ru_RU.utf8.
+    local listed
+    listed=${name%%.*}.$(tr -d - <<<"${name#*.}" | tr '[:upper:]' '[:lower:]')
+    locale -a 2>/dev/null | grep -qxF "$listed" && return 0
+    install_packages locales
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Making the locale $name"
+    # Listed in locale.gen as well, so that Debian's locale-gen keeps it when it makes others.
+    "${sudo[@]}" sed -i "s/^# *\($name \)/\1/" /etc/locale.gen
+    "${sudo[@]}" localedef -i "${name%%.*}" -f "${name#*.}" "$name"
 }

@@ -105,7 +105,7 @@ cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true;
 if [ "$packages_only" = false ]; then
     start_wine
     step "Tests under Wine"
-    ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+    bash scripts/run-ctest.sh --test-dir "$build" --output-on-failure --timeout 300 -j2
 fi
 
 step "Packages"

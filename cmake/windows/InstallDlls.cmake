@@ -17,13 +17,15 @@ if(OBJDUMP)
     set(missing)
     while(pending)
         list(POP_FRONT pending file)
-        # objdump's own words, which it translates in a Russian locale.
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${OBJDUMP} -p ${file}
+        # In the C locale: objdump says "DLL Name" in the user's language (in ru_RU.UTF-8 "Имя DLL",
+        # and then no DLL at all was found and the package went without Qt's).
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LC_ALL=C ${OBJDUMP} -p ${file}
             OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
         string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
-        # Every PE file here loads at least one DLL; none read means the headers were misread.
+        # Every Windows program and DLL loads some (KERNEL32.dll at least): none read means the
+        # listing was not understood.
         if(NOT imports)
-            message(FATAL_ERROR "Read no imported DLLs from ${file} (objdump -p)")
+            message(FATAL_ERROR "objdump -p ${file} lists no DLLs that it loads")
         endif()
         foreach(import IN LISTS imports)
             string(REGEX REPLACE "^DLL Name: (.+)$" "\\1" name "${import}")

@@ -17,12 +17,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import xml.etree.ElementTree as ElementTree
 
 # The helpers come from the source tree, which is kept free of bytecode caches.
 sys.dont_write_bytecode = True
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support", "lib"))
+sys.path.insert(0, os.path.join(SOURCE, "cmake"))
+from layout_facts import Layout, facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 from system_python import require_module  # noqa: E402
@@ -31,10 +32,7 @@ from waiting import wait_for  # noqa: E402
 require_module("pyatspi", "python3-pyatspi")
 require_module("Xlib", "python3-xlib")
 import pyatspi  # noqa: E402
-from Xlib import X, display  # noqa: E402
-from Xlib.error import XError  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
-from Xlib.protocol import event  # noqa: E402
+from x11_client import X11Client  # noqa: E402
 
 PROGRAM = "/usr/bin/tiveron"
 DESKTOP_ENTRY = "/usr/share/applications/org.example.Tiveron.desktop"
@@ -55,10 +53,11 @@ def day_texts():
     return [found[position] for position in range(30)]
 
 
-def window_title(layout):
-    """The windowTitle of a layout's top-level widget."""
-    top = ElementTree.parse(os.path.join(SOURCE, "src", "app", "layouts", layout)).getroot().find("widget")
-    return top.find("property[@name='windowTitle']/string").text
+def window_titles():
+    """The calendar's and About's titles, as the program's layouts give them."""
+    layouts = os.path.join(SOURCE, "src", "app", "layouts")
+    found = facts(Layout(os.path.join(layouts, "TFRMMAIN.ui")), Layout(os.path.join(layouts, "TFRMABOUT.ui.in")))
+    return found["calendar_title"], found["about_title"]
 
 
 def exec_line():
@@ -96,49 +95,25 @@ def found(probe):
         return None
 
 
-class Desktop:
-    """The X server as a window manager and a mouse see it."""
-
-    def __init__(self, name):
-        self.display = display.Display(name)
-        self.root = self.display.screen().root
-        self.net_wm_pid = self.display.intern_atom("_NET_WM_PID")
-        self.wm_protocols = self.display.intern_atom("WM_PROTOCOLS")
-        self.wm_delete_window = self.display.intern_atom("WM_DELETE_WINDOW")
-        self.net_wm_name = self.display.intern_atom("_NET_WM_NAME")
-
-    def click(self, accessible):
-        """A left click in the middle of what the accessibility bus says the object covers."""
-        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-        xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
-        xtest.fake_input(self.display, X.ButtonPress, 1)
-        xtest.fake_input(self.display, X.ButtonRelease, 1)
-        self.display.sync()
-
-    def close(self, pid, title):
-        """Asks the program's mapped top-level window of that title to close (WM_DELETE_WINDOW)."""
-        for window in self.root.query_tree().children:
-            try:
-                pid_property = window.get_full_property(self.net_wm_pid, X.AnyPropertyType)
-                name = window.get_full_property(self.net_wm_name, X.AnyPropertyType)
-                viewable = window.get_attributes().map_state == X.IsViewable
-            except XError:
-                continue
-            if (viewable and pid_property is not None and pid_property.value[0] == pid
-                    and name is not None and bytes(name.value).decode("utf-8", "replace") == title):
-                message = event.ClientMessage(window=window, client_type=self.wm_protocols,
-                                              data=(32, [self.wm_delete_window, X.CurrentTime, 0, 0, 0]))
-                window.send_event(message, event_mask=X.NoEventMask)
-                self.display.flush()
-                return True
-        return False
+def click(x11, accessible):
+    """A left click in the middle of what the accessibility bus says the object covers."""
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x11.click(extents.x + extents.width // 2, extents.y + extents.height // 2)
 
 
-def check(program, desktop):
+def close(x11, pid, title):
+    """Asks the program's mapped top-level window of that title to close (WM_DELETE_WINDOW), as a
+    window manager's close box does; false while there is none."""
+    for window in x11.top_level():
+        if x11.viewable(window) and x11.pid(window) == pid and x11.title(window) == title:
+            x11.delete_window(window)
+            return True
+    return False
+
+
+def check(program, x11):
     texts = day_texts()
-    calendar_title = window_title("TFRMMAIN.ui")
-    about_title = window_title("TFRMABOUT.ui.in")
+    calendar_title, about_title = window_titles()
 
     def calendar():
         app = application(program.process.pid)
@@ -167,7 +142,7 @@ def check(program, desktop):
         raise AssertionError("the calendar opens on %r, not day 1's %r" % (shown.name, texts[0]))
     print("The calendar shows day 1: %s" % shown.name)
 
-    desktop.click(day(frame, CHOSEN_DAY))
+    click(x11, day(frame, CHOSEN_DAY))
     wait_for("day %d's recommendation after a click on %d" % (CHOSEN_DAY, CHOSEN_DAY),
              lambda: found(lambda: recommendation(frame).name == texts[CHOSEN_DAY - 1]), DEADLINE, POLL,
              program.check_alive)
@@ -176,21 +151,21 @@ def check(program, desktop):
     buttons = [node for node in walk(frame) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
     if len(buttons) != 1:
         raise AssertionError("the calendar has %d buttons, not the one \"?\"" % len(buttons))
-    desktop.click(buttons[0])
+    click(x11, buttons[0])
     dialog = wait_for("About window %r after a click on \"?\"" % about_title, lambda: found(about), DEADLINE,
                       POLL, program.check_alive)
     ok = [node for node in walk(dialog) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "OK"]
     if len(ok) != 1:
         raise AssertionError("About has no one OK button")
     print("A click on \"?\" opens %r" % about_title)
-    desktop.click(ok[0])
+    click(x11, ok[0])
     wait_for("About closed after a click on OK", lambda: found(lambda: about() is None and calendar()),
              DEADLINE, POLL, program.check_alive)
     if found(lambda: recommendation(calendar()).name) != texts[CHOSEN_DAY - 1]:
         raise AssertionError("the calendar no longer shows day %d after About" % CHOSEN_DAY)
     print("A click on OK closes it; the calendar still shows day %d" % CHOSEN_DAY)
 
-    wait_for("the calendar's X window to close", lambda: desktop.close(program.process.pid, calendar_title),
+    wait_for("the calendar's X window to close", lambda: close(x11, program.process.pid, calendar_title),
              DEADLINE, POLL, program.check_alive)
     try:
         code = program.process.wait(timeout=DEADLINE)
@@ -215,12 +190,12 @@ def main():
                        XDG_RUNTIME_DIR=runtime.name)
     program = None
     try:
-        desktop = Desktop(name)
+        x11 = X11Client(name)
         program = ProgramProcess(command[0], environment)
         running = os.path.realpath("/proc/%d/exe" % program.process.pid)
         if running != PROGRAM:
             raise AssertionError("the Exec line started %s, not %s" % (running, PROGRAM))
-        check(program, desktop)
+        check(program, x11)
     except AssertionError as error:
         print("FAIL: %s" % error, file=sys.stderr)
         return 1

@@ -6,6 +6,7 @@
 #include "held_keys.h"
 #include "main_icon.h"
 #include "scoped_message_handler.h"
+#include "utf8_character_set.h"
 
 #include <QApplication>
 
@@ -143,6 +144,7 @@ void TApplication::Initialize(const TProgramIdentity& identity)
         m_startupGuard = std::make_unique<StartupFailureAsExit>(m_programName);
         const GtkAccessibilityBridgeOff gtkBridgeOff;
         m_ownApplication = std::make_unique<QApplication>(m_argc, m_argv);
+        UseUtf8CharacterSet();
     }
     if (!identity.iconFolder.isEmpty())
         QApplication::setWindowIcon(LoadMainIcon(identity.iconFolder));

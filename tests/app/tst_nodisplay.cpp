@@ -1,4 +1,5 @@
-#include <QProcess>
+#include "child_process.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,16 +35,15 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
 
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TIVERON_EXECUTABLE), {});
-        QVERIFY(program.waitForFinished(30000));
-        const QString errors = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(errors));
-        QCOMPARE(program.exitCode(), 1);
-        QVERIFY2(errors.startsWith(QStringLiteral("tiveron: ")), qPrintable(errors));
-        QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
-        QVERIFY2(errors.contains(reason, Qt::CaseInsensitive), qPrintable(errors));
+        TestSupport::ChildExit exit;
+        TestSupport::RunToExit(QStringLiteral(TIVERON_EXECUTABLE), environment, std::chrono::seconds(30), exit);
+        if (QTest::currentTestFailed())
+            return;
+        TestSupport::VerifyOneLineFailure(exit);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(exit.errors.startsWith(QStringLiteral("tiveron: ")), qPrintable(exit.errors));
+        QVERIFY2(exit.errors.contains(reason, Qt::CaseInsensitive), qPrintable(exit.errors));
     }
 };
 

@@ -3,12 +3,13 @@
 // (RunProgram) in the C locale and reads them while the calendar window is up.
 //
 // The one check here that may skip: a developer's machine without Qt's translations skips it,
-// CI (CI=true) fails instead. It is an executable of its own so that a skip here never hides a
-// failure of another check.
+// CI (CI=true) fails instead (skip_or_fail.h). It is an executable of its own, so that CTest's
+// report of it as skipped is about that check alone.
 
 #include "frm_about.h"
 #include "frm_main.h"
 #include "program.h"
+#include "skip_or_fail.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,11 +22,6 @@
 #include <memory>
 
 namespace {
-
-bool OnCi()
-{
-    return qEnvironmentVariable("CI") == QLatin1String("true");
-}
 
 // Texts as the user reads them: no accelerator marks, no shortcut column.
 QString Shown(const QString& text)
@@ -71,11 +67,8 @@ private Q_SLOTS:
     void qtTextsAreRussian()
     {
         const QString catalog = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
-        if (!QFileInfo::exists(catalog)) {
-            if (OnCi())
-                QFAIL(qPrintable(catalog + QStringLiteral(" is missing: qt6-translations-l10n is not installed")));
-            QSKIP(qPrintable(catalog + QStringLiteral(" is missing: install qt6-translations-l10n")));
-        }
+        if (!QFileInfo::exists(catalog))
+            TIVERON_SKIP_OR_FAIL(catalog, "qt6-translations-l10n");
         QCOMPARE(m_copyText, QStringLiteral("&Копировать"));
 
         // Undo, Redo, Cut, Copy, Paste, Delete, Select All: every entry, not just the one above.

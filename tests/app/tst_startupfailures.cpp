@@ -1,18 +1,7 @@
+#include "child_process.h"
+
 #include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// The C runtime ends every line written to stderr with a carriage return on Windows.
-#if defined(Q_OS_WIN)
-const QString LineEnd = QStringLiteral("\r\n");
-#else
-const QString LineEnd = QStringLiteral("\n");
-#endif
-
-} // namespace
 
 // The program's own start-up with a broken window layout (see CMakeLists.txt beside this file)
 // says exactly what is wrong on stderr and exits with 1: no crash, no core dump, no sanitizer
@@ -52,33 +41,24 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QFETCH(bool, exact);
 
-        // A private runtime folder keeps the toolkit from warning about a missing one, so stderr
-        // holds the program's own words only.
-        QTemporaryDir runtime;
-        QVERIFY(runtime.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // A private run-time folder (RunToExit's) keeps the toolkit from warning about a missing
+        // one, so stderr holds the program's own words only.
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
 
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), {});
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        QVERIFY2(process.waitForFinished(60000), "the program did not end by itself");
+        TestSupport::ChildExit exit;
+        TestSupport::RunToExit(QDir(QCoreApplication::applicationDirPath()).filePath(program), environment,
+                               std::chrono::seconds(60), exit);
+        if (QTest::currentTestFailed())
+            return;
+        QString line;
+        TestSupport::VerifyOneLineFailure(exit, &line);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(exit.output, QString());
 
-        const QString output = QString::fromUtf8(process.readAllStandardOutput());
-        const QString errors = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit,
-                 qPrintable(QStringLiteral("ended by a signal: %1").arg(errors)));
-        QVERIFY2(process.exitCode() == 1,
-                 qPrintable(QStringLiteral("exit code %1: %2").arg(process.exitCode()).arg(errors)));
-        QCOMPARE(output, QString());
-
-        // One line, the error itself; anything more (a sanitizer's report, a toolkit warning)
-        // fails here.
         const QString prefix = QStringLiteral("tiveron: ");
-        QVERIFY2(errors.endsWith(LineEnd) && errors.count(QLatin1Char('\n')) == 1, qPrintable(errors));
-        const QString line = errors.chopped(LineEnd.size());
         if (exact) {
             QCOMPARE(line, prefix + expected);
         } else {

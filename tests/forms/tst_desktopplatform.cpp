@@ -1,4 +1,5 @@
 #include "desktop_platform.h"
+#include "skip_or_fail.h"
 
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -120,10 +121,8 @@ void TestDesktopPlatform::initTestCase()
                                     QDBusConnection::ExportAllSlots));
         m_haveBus = true;
     } else {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("dbus-daemon did not start (CI installs it: package dbus)");
-        // No bus at all: the rows with a portal are skipped, and no portal of the machine's own
-        // session answers the others.
+        // No bus at all: the rows with a portal skip (or fail in CI), and no portal of the
+        // machine's own session answers the others.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_busFolder.filePath(QStringLiteral("none")).toUtf8());
     }
 #endif
@@ -228,7 +227,7 @@ void TestDesktopPlatform::platformFollowsTheSession()
 #if TIVERON_DESKTOP_PORTAL
     if (portal != NoPortal) {
         if (!m_haveBus)
-            QSKIP("no session bus for the desktop portal (package dbus)");
+            TIVERON_SKIP_OR_FAIL(QStringLiteral("a session bus for the desktop portal (dbus-daemon)"), "dbus");
         m_portal->buttonLayout = portal;
         m_portal->reads = 0;
         QDBusConnection portalConnection(QStringLiteral("portal"));

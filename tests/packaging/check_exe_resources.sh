@@ -16,7 +16,8 @@ publisher=$3
 # Every check is made, each failure counted by tests/support/lib's fail.
 failures=0
 
-headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+# objdump's headings in English, whatever the user's language.
+headers=$(LC_ALL=C LANGUAGE='' x86_64-w64-mingw32-objdump -p "$exe")
 grep -q '^Magic[[:space:]]*020b' <<<"$headers" || fail "not a 64-bit (PE32+) executable"
 grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || fail "not a Windows GUI program (subsystem 2)"
 

@@ -252,28 +252,27 @@ program_log=
 sleep 1
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 100); do
-    page=$(xdotool search --onlyvisible --name "^Установка Тиверон .*" 2>/dev/null | grep -vx "$box" | head -n 1) || true
-    [ -z "$page" ] || break
-    sleep 0.2
-done
-[ -n "$page" ] || fail_now "after Retry with the program closed the installer did not go on"
+page=$(wait_until 20 visible_window "^Установка Тиверон .*" "$box") \
+    || fail_now "after Retry with the program closed the installer did not go on"
 sleep 1
 xdotool windowactivate --sync "$page" 2>/dev/null || true
 # Welcome, licence (accept), folder (install).
 xdotool key Return Return Return
-# The files are written once the state has changed and holds still.
-for _ in $(seq 60); do
+# The files are written once the state has changed and holds still for a second.
+installed_and_still()
+{
+    local now
     now=$(state)
     sleep 1
-    [ "$now" = "$before" ] || [ "$now" != "$(state)" ] || break
-done
-[ "$now" != "$before" ] || fail_now "the installer's pages did not install"
+    [ "$now" != "$before" ] && [ "$now" = "$(state)" ]
+}
+wait_until 60 installed_and_still || [ "$(state)" != "$before" ] || fail_now "the installer's pages did not install"
 sleep 1
 # The last page: untick "run", tick the desktop shortcut, finish.
 xdotool key space Tab space Return
 set +e
-for _ in $(seq 150); do kill -0 "$setup_run" 2>/dev/null || break; sleep 0.2; done
+ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_until 30 ended "$setup_run" || true
 wait "$setup_run"
 status=$?
 set -e
@@ -284,7 +283,7 @@ echo "Retry once the program is closed goes on; the pages install it with a desk
 
 wine "$installed/Uninstall.exe" /S
 # The uninstaller goes on from a copy of itself and removes its own folder last.
-for _ in $(seq 150); do [ -e "$installed" ] || break; sleep 0.2; done
+wait_until 30 test ! -e "$installed" || true
 [ ! -e "$installed" ] || fail_now "the uninstaller left $installed: $(ls -R "$installed")"
 [ ! -e "$start_menu/Тиверон.lnk" ] || fail_now "the uninstaller left the Start-menu entry"
 [ ! -e "$desktop/Тиверон.lnk" ] || fail_now "the uninstaller left the desktop shortcut"

@@ -10,20 +10,18 @@ Run by run_atspi_check.sh inside a private session bus; starts its own X server.
 """
 
 import os
-import subprocess
-import tempfile
 import sys
 import time
 
 import pyatspi
 
-# The helper comes from the source tree, which is kept free of bytecode caches.
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
-from layout_facts import layout_facts  # noqa: E402
+from system_test import FACTS, PROGRAM  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
+from program_process import ProgramProcess  # noqa: E402
+from waiting import wait_for  # noqa: E402
 
-FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 CALENDAR = FACTS["calendar_title"]
 ABOUT = FACTS["about_title"]
 # "?" is named by what it opens.
@@ -88,25 +86,11 @@ def application(pid):
     return None
 
 
-def poll(describe, probe, program):
-    """Calls probe until it returns something; fails with describe() after the deadline or as
-    soon as the program has ended."""
-    deadline = time.monotonic() + DEADLINE_SECONDS
-    while True:
-        if program.poll() is not None:
-            raise AssertionError(f"{describe()}: the program ended with exit code {program.returncode}")
-        try:
-            result = probe()
-        except Exception as error:  # the tree changes under us while windows appear
-            result = None
-            last_error = error
-        else:
-            last_error = None
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{describe()} (last error: {last_error})")
-        time.sleep(0.25)
+def poll(what, probe, program):
+    """Calls probe until it returns something; fails naming what after the deadline, or as soon
+    as the program has ended. The tree changes under us while windows appear: an error in reading
+    it counts as nothing yet."""
+    return wait_for(what, probe, DEADLINE_SECONDS, 0.25, alive=program.check_alive, tolerate=(Exception,))
 
 
 def main(executable):
@@ -124,28 +108,21 @@ def main(executable):
 
 
 def check_program(executable, display):
-    runtime = tempfile.TemporaryDirectory()
-    errors = tempfile.TemporaryFile()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     try:
-        return check_running_program(executable, display, runtime.name, errors)
-    finally:
-        errors.close()
-        runtime.cleanup()
-
-
-def check_running_program(executable, display, runtime, errors):
-    os.chmod(runtime, 0o700)
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               XDG_RUNTIME_DIR=runtime)
-    try:
-        program = subprocess.Popen([executable], env=env, stderr=errors)
+        program = ProgramProcess(executable, env, own_runtime_folder=True)
     except OSError as error:
         print(f"FAIL: cannot start {executable}: {error}", file=sys.stderr)
         return 1
+    try:
+        return check_running_program(program)
+    finally:
+        program.stop()
 
+
+def check_running_program(program):
     def stderr():
-        errors.seek(0)
-        lines = errors.read().decode("utf-8", "replace").splitlines(keepends=True)
+        lines = program.stderr().splitlines(keepends=True)
         return "".join(line for line in lines if not line.startswith(QT_UNIMPLEMENTED_ATSPI))
     tree = None
     failures = []
@@ -159,7 +136,7 @@ def check_running_program(executable, display, runtime, errors):
 
     try:
         # The calendar window, filled: its last day is on the bus.
-        tree = poll(lambda: "the program never showed its days on the accessibility bus",
+        tree = poll("days of the program on the accessibility bus",
                     lambda: (lambda t: t if t.find(pyatspi.ROLE_LIST_ITEM, "30") else None)(snapshot()), program)
 
         windows = [(child.role, child.name) for child in tree.children]
@@ -205,7 +182,7 @@ def check_running_program(executable, display, runtime, errors):
                 t = snapshot()
                 return t if any(w.showing for w in t.find(pyatspi.ROLE_DIALOG, ABOUT)) else None
 
-            tree = poll(lambda: f"pressing {HELP!r} showed no About window", about_shown, program)
+            tree = poll(f"About window after pressing {HELP!r}", about_shown, program)
             dialogs = tree.find(pyatspi.ROLE_DIALOG, ABOUT)
             check(len(dialogs) == 1, "the About window is not read as a dialog")
             history = tree.find(pyatspi.ROLE_TEXT, "История версий")
@@ -231,15 +208,14 @@ def check_running_program(executable, display, runtime, errors):
             # and above all no error box.
             press_help.doAction(press)
             time.sleep(1.5)
-            check(program.poll() is None, "the program ended after '?' was pressed with About open")
+            check(program.process.poll() is None, "the program ended after '?' was pressed with About open")
             windows = sorted((child.role, child.name) for child in snapshot().children if child.showing)
             check(windows == [(pyatspi.ROLE_DIALOG, ABOUT), (pyatspi.ROLE_FRAME, CALENDAR)],
                   f"pressing '?' with About open left these windows: {windows}")
     except AssertionError as error:
         failures.append(str(error))
     finally:
-        program.terminate()
-        program.wait(timeout=10)
+        program.terminate(timeout=10)
     check(stderr() == "", f"the program wrote to stderr: {stderr()!r}")
 
     if failures:
@@ -255,4 +231,4 @@ def check_running_program(executable, display, runtime, errors):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(PROGRAM))

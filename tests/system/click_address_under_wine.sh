@@ -35,7 +35,7 @@ sleep 1
 # On the address's text, a little way in from its start.
 xdotool mousemove --window "$about" $((ADDRESS_X + 12)) $((ADDRESS_Y + ADDRESS_HEIGHT / 2)) click 1
 
-for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.2; done
+wait_until 20 test -s "$work/opened" || true
 # Time for a second request, which must not come.
 sleep 2
 [ -s "$work/opened" ] || fail_now "clicking the address opened nothing"

@@ -9,25 +9,20 @@ Without a window manager a top-level window is not reparented into a frame, so i
 the root window is exactly where the program put its outer frame.
 """
 
+import functools
 import os
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 
-# The helper comes from the source tree, which is kept free of bytecode caches.
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
-from layout_facts import layout_facts  # noqa: E402
-from system_python import require_module  # noqa: E402
+from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
+from program_process import ProgramProcess  # noqa: E402
+from required_tools import skip_or_fail  # noqa: E402
+from waiting import wait_for  # noqa: E402
+from x11_client import X11Client  # noqa: E402
 
-require_module("Xlib", "python3-xlib")
-from Xlib import X, Xatom, display  # noqa: E402
-from Xlib.error import XError  # noqa: E402
-from Xlib.protocol import event  # noqa: E402
-
-FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 TITLE = FACTS["calendar_title"]
 SIZE = tuple(FACTS["calendar_size"])
 POSITION = tuple(FACTS["calendar_position"])
@@ -35,206 +30,72 @@ POSITION = tuple(FACTS["calendar_position"])
 JUNK_ARGUMENTS = ["-reverse", "-style", "windows", "-platform", "minimal", "--foo", "bar",
                   "-geometry", "10x10+0+0"]
 
+# The user's locale as C, as a UTF-8 C and as the program's users' own.
+LOCALES = ["C", "C.UTF-8", "ru_RU.UTF-8"]
+
 WINDOW_DEADLINE = 30.0
 EXIT_DEADLINE = 10.0
 POLL = 0.05
 
 
-def decode_compound_text(raw):
-    """Decodes COMPOUND_TEXT as Qt writes WM_NAME: ASCII plus an ISO 8859 right half."""
-    right_halves = {ord("A"): "latin-1", ord("B"): "iso8859-2", ord("L"): "iso8859-5",
-                    ord("F"): "iso8859-7", ord("M"): "iso8859-9"}
-    codec = "latin-1"
-    text = []
-    i = 0
-    while i < len(raw):
-        byte = raw[i]
-        if byte == 0x1B:
-            if raw[i + 1:i + 2] == b"-" and i + 2 < len(raw):
-                codec = right_halves.get(raw[i + 2])
-                if codec is None:
-                    return None
-                i += 3
-                continue
-            if raw[i + 1:i + 3] == b"(B":
-                i += 3
-                continue
-            if raw[i + 1:i + 3] == b"%G":
-                end = raw.find(b"\x1b%@", i + 3)
-                end = len(raw) if end < 0 else end
-                text.append(raw[i + 3:end].decode("utf-8", "replace"))
-                i = end + 3
-                continue
-            return None
-        text.append(chr(byte) if byte < 0x80 else bytes([byte]).decode(codec, "replace"))
-        i += 1
-    return "".join(text)
-
-
-class XSession:
-    """One connection to the X server and the atoms the checks use."""
-
-    def __init__(self):
-        self.display = display.Display()
-        self.root = self.display.screen().root
-        atom = self.display.intern_atom
-        self.net_wm_name = atom("_NET_WM_NAME")
-        self.net_wm_pid = atom("_NET_WM_PID")
-        self.utf8_string = atom("UTF8_STRING")
-        self.compound_text = atom("COMPOUND_TEXT")
-        self.wm_protocols = atom("WM_PROTOCOLS")
-        self.wm_delete_window = atom("WM_DELETE_WINDOW")
-        # Keep the pointer off the program's window: hover effects would make grabs differ.
-        self.root.warp_pointer(0, 0)
-        self.display.sync()
-
-    def close(self):
-        self.display.close()
-
-    def property(self, window, atom):
-        try:
-            prop = window.get_full_property(atom, X.AnyPropertyType)
-        except XError:
-            return None
-        return prop
-
-    def names(self, window):
-        """The window's _NET_WM_NAME and WM_NAME as text (None where missing or undecodable)."""
-        net = self.property(window, self.net_wm_name)
-        net_name = None
-        if net is not None and net.property_type == self.utf8_string:
-            net_name = bytes(net.value).decode("utf-8", "replace")
-        old = self.property(window, Xatom.WM_NAME)
-        old_name = None
-        if old is not None:
-            raw = bytes(old.value)
-            if old.property_type == self.utf8_string:
-                old_name = raw.decode("utf-8", "replace")
-            elif old.property_type == self.compound_text:
-                old_name = decode_compound_text(raw)
-            elif old.property_type == Xatom.STRING:
-                old_name = raw.decode("latin-1")
-        return net_name, old_name
-
-    def pid(self, window):
-        prop = self.property(window, self.net_wm_pid)
-        return prop.value[0] if prop is not None and len(prop.value) else None
-
-    def titled_windows(self, pid):
-        """Viewable top-level windows of process pid that carry the program's title."""
-        found = []
-        for window in self.root.query_tree().children:
-            try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
-            except XError:
-                continue
-            if self.pid(window) == pid and TITLE in self.names(window):
-                found.append(window)
-        return found
-
-    def outer_geometry(self, window):
-        geometry = window.get_geometry()
-        origin = self.root.translate_coords(window, 0, 0)
-        return (origin.x, origin.y), (geometry.width, geometry.height)
-
-    def grab(self, window):
-        geometry = window.get_geometry()
-        width, height = geometry.width, geometry.height
-        return bytes(window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data)
-
-    def send_delete_window(self, window):
-        protocols = self.property(window, self.wm_protocols)
-        assert protocols is not None and self.wm_delete_window in protocols.value, \
-            "the window does not take WM_DELETE_WINDOW, so a window manager could not close it"
-        message = event.ClientMessage(window=window, client_type=self.wm_protocols,
-                                      data=(32, [self.wm_delete_window, X.CurrentTime, 0, 0, 0]))
-        window.send_event(message, event_mask=X.NoEventMask)
-        self.display.flush()
-
-
-class Instance:
-    """The program running in a process of its own, its output kept for failure messages."""
-
-    def __init__(self, program, arguments):
-        self.arguments = arguments
-        self.output = tempfile.TemporaryFile()
-        self.runtime_dir = tempfile.TemporaryDirectory()
-        os.chmod(self.runtime_dir.name, 0o700)
-        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime_dir.name)
-        self.process = subprocess.Popen([program] + arguments, env=environment,
-                                        stdin=subprocess.DEVNULL, stdout=self.output,
-                                        stderr=subprocess.STDOUT)
-
-    def describe(self):
-        self.output.seek(0)
-        text = self.output.read().decode("utf-8", "replace").strip()
-        return "tiveron %s: %s" % (" ".join(self.arguments) or "(no arguments)",
-                                   text or "(printed nothing)")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.output.close()
-        self.runtime_dir.cleanup()
+wait_for_window = functools.partial(wait_for, deadline=WINDOW_DEADLINE, poll=POLL)
 
 
 class StartupTest(unittest.TestCase):
-    program = None
-
     def setUp(self):
-        self.x = XSession()
+        self.x = X11Client()
+        # Keep the pointer off the program's window: hover effects would make grabs differ.
+        self.x.keep_pointer_away()
         self.instances = []
 
     def tearDown(self):
         for instance in self.instances:
             instance.stop()
-        self.x.close()
+        self.x.stop()
 
-    def start(self, arguments):
-        instance = Instance(self.program, arguments)
+    def start(self, arguments, environment=None):
+        instance = ProgramProcess(PROGRAM, dict(os.environ, QT_QPA_PLATFORM="xcb", **(environment or {})),
+                                  arguments, own_runtime_folder=True)
         self.instances.append(instance)
         return instance
 
+    def titled_windows(self, pid):
+        """Viewable top-level windows of process pid that carry the program's title."""
+        return [window for window in self.x.top_level()
+                if self.x.viewable(window) and self.x.pid(window) == pid
+                and TITLE in (self.x.title(window), self.x.old_title(window))]
+
     def wait_for_window(self, instance):
-        deadline = time.monotonic() + WINDOW_DEADLINE
-        while time.monotonic() < deadline:
-            code = instance.process.poll()
-            if code is not None:
-                self.fail("the program ended with code %d before showing its window; %s"
-                          % (code, instance.describe()))
-            windows = self.x.titled_windows(instance.process.pid)
+        def shown():
+            windows = self.titled_windows(instance.pid)
             if len(windows) > 1:
                 self.fail("the program shows %d windows titled %r" % (len(windows), TITLE))
-            if windows:
-                return windows[0]
-            time.sleep(POLL)
-        self.fail("no window titled %r appeared within %.0f s; %s"
-                  % (TITLE, WINDOW_DEADLINE, instance.describe()))
+            return windows[0] if windows else None
+        return wait_for_window("window titled %r" % TITLE, shown, alive=instance.check_alive,
+                               context=instance.describe)
 
     def check_window(self, instance, window):
-        net_name, old_name = self.x.names(window)
-        self.assertEqual(net_name, TITLE, "_NET_WM_NAME; " + instance.describe())
-        self.assertEqual(old_name, TITLE, "WM_NAME; " + instance.describe())
-        position, size = self.x.outer_geometry(window)
-        self.assertEqual(size, SIZE, "window size; " + instance.describe())
-        self.assertEqual(position, POSITION, "window position; " + instance.describe())
+        self.assertEqual(self.x.title(window), TITLE, "_NET_WM_NAME; " + instance.describe())
+        self.assertEqual(self.x.old_title(window), TITLE, "WM_NAME; " + instance.describe())
+        left, top, width, height = self.x.client(window)
+        self.assertEqual((width, height), SIZE, "window size; " + instance.describe())
+        self.assertEqual((left, top), POSITION, "window position; " + instance.describe())
 
     def settled_image(self, window):
         """The window's picture once painting is over: the same in three grabs in a row."""
-        deadline = time.monotonic() + WINDOW_DEADLINE
         grabs = []
-        while time.monotonic() < deadline:
+
+        def settled():
             image = self.x.grab(window)
-            grabs = (grabs + [image])[-3:]
-            if len(grabs) == 3 and grabs[0] == grabs[1] == grabs[2] and len(set(image)) > 2:
-                return image
-            time.sleep(0.1)
-        self.fail("the window's picture did not settle within %.0f s" % WINDOW_DEADLINE)
+            grabs[:] = (grabs + [image])[-3:]
+            return image if len(grabs) == 3 and grabs[0] == grabs[1] == grabs[2] and len(set(image)) > 2 else None
+        return wait_for("settled picture of the window", settled, WINDOW_DEADLINE, 0.1)
 
     def close_and_expect_exit(self, instance, window):
-        self.x.send_delete_window(window)
+        protocols = self.x.property(window, "WM_PROTOCOLS")
+        self.assertTrue(protocols is not None and self.x.atom("WM_DELETE_WINDOW") in protocols,
+                        "the window does not take WM_DELETE_WINDOW, so a window manager could not close it")
+        self.x.delete_window(window)
         try:
             code = instance.process.wait(timeout=EXIT_DEADLINE)
         except subprocess.TimeoutExpired:
@@ -287,14 +148,27 @@ class StartupTest(unittest.TestCase):
         self.close_and_expect_exit(first, first_window)
         self.assertIsNone(second.process.poll(),
                           "closing one instance ended the other; " + second.describe())
-        self.assertEqual([w.id for w in self.x.titled_windows(second.process.pid)], [second_window.id])
+        self.assertEqual([w.id for w in self.titled_windows(second.pid)], [second_window.id])
         self.close_and_expect_exit(second, second_window)
+
+    def test_the_title_reads_the_same_in_any_locale(self):
+        # Window managers that read the old WM_NAME (COMPOUND_TEXT or Latin-1 STRING, as ICCCM has
+        # it) show the title that those reading _NET_WM_NAME show, in whatever locale the program
+        # started: the locale decides how Xlib writes it.
+        available = [name.lower() for name in subprocess.run(["locale", "-a"], capture_output=True,
+                                                             text=True).stdout.split()]
+        for name in LOCALES:
+            with self.subTest(locale=name):
+                if name != "C" and name.lower().replace("utf-8", "utf8") not in available:
+                    skip_or_fail(self, "not installed: the locale %s (package locales; bash scripts/test.sh "
+                                 "makes it)" % name)
+                instance = self.start([], {"LANG": name, "LC_ALL": name, "LANGUAGE": ""})
+                window = self.wait_for_window(instance)
+                self.check_window(instance, window)
+                self.close_and_expect_exit(instance, window)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
-    StartupTest.program = os.path.abspath(sys.argv.pop(1))
     if not os.environ.get("DISPLAY"):
         sys.exit("DISPLAY is not set: run this under xvfb-run")
-    unittest.main(verbosity=2)
+    sys.exit(run_tests())

@@ -28,9 +28,9 @@ import tempfile
 import time
 import unittest
 
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
-from layout_facts import layout_facts  # noqa: E402
+from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
 from private_x_server import stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 import waiting  # noqa: E402
@@ -38,7 +38,6 @@ import waiting  # noqa: E402
 from gi.repository import Gio, GLib  # noqa: E402
 from PIL import Image  # noqa: E402
 
-FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 CALENDAR = FACTS["calendar_title"]
 ABOUT = FACTS["about_title"]
 CALENDAR_SIZE = tuple(FACTS["calendar_size"])
@@ -380,11 +379,8 @@ def table(executable):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: %s PATH/TO/tiveron [--table]" % sys.argv[0])
-    executable = os.path.abspath(sys.argv.pop(1))
     if sys.argv[1:] == ["--table"]:
-        table(executable)
+        table(PROGRAM)
         sys.exit(0)
-    UnderGnome.executable = executable
-    unittest.main(verbosity=2)
+    UnderGnome.executable = PROGRAM
+    sys.exit(run_tests())

@@ -25,15 +25,13 @@ import sys
 import tempfile
 import unittest
 
-# The helpers come from the source tree, which is kept free of bytecode caches.
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
-from layout_facts import layout_facts  # noqa: E402
+from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 import waiting  # noqa: E402
 
-FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 CALENDAR = FACTS["calendar_title"]
 ABOUT = FACTS["about_title"]
 # The size of the window sway opens on an X server, which its output fills.
@@ -173,7 +171,6 @@ def inside(point, rect):
 
 
 class UnderSway(unittest.TestCase):
-    executable = None
 
     @classmethod
     def setUpClass(cls):
@@ -183,7 +180,7 @@ class UnderSway(unittest.TestCase):
         print("%s" % cls.sway.version(), file=sys.stderr)
 
     def setUp(self):
-        self.program = ProgramProcess(self.executable, self.sway.program_environment())
+        self.program = ProgramProcess(PROGRAM, self.sway.program_environment())
         self.addCleanup(self.program.stop)
         self.pid = self.program.process.pid
 
@@ -292,7 +289,4 @@ class UnderSway(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
-    UnderSway.executable = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    sys.exit(run_tests())

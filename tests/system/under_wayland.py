@@ -24,21 +24,18 @@ import sys
 import tempfile
 import unittest
 
-# The helper comes from the source tree, which is kept free of bytecode caches.
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
+from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
 from desktop_portal import DesktopPortal  # noqa: E402
-from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 import waiting  # noqa: E402
+from x11_client import X11Client  # noqa: E402
 
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
-from Xlib import X, display  # noqa: E402
-from Xlib.error import XError  # noqa: E402
 
-FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 CALENDAR = FACTS["calendar_title"]
 ABOUT = FACTS["about_title"]
 CALENDAR_SIZE = tuple(FACTS["calendar_size"])
@@ -52,32 +49,12 @@ QT_VERSION = tuple(int(part) for part in os.environ.get("TIVERON_QT_VERSION", "0
 wait_for = functools.partial(waiting.wait_for, deadline=DEADLINE, poll=POLL)
 
 
-class XServer:
-    """A private Xvfb for a compositor's window, driven with xdotool."""
-
-    def __init__(self):
-        self.process, self.name = start_xvfb(*OUTPUT)
-
-    def xdotool(self, *arguments):
-        subprocess.run(["xdotool"] + [str(a) for a in arguments], env=dict(os.environ, DISPLAY=self.name),
-                       check=True)
-
-    def click(self, x, y):
-        # The compositor's output fills its window at the server's top-left corner, at scale 1.
-        self.xdotool("mousemove", "--sync", x, y, "click", 1)
-
-    def key(self, name):
-        self.xdotool("key", name)
-
-    def stop(self):
-        stop_process(self.process)
-
-
 class Compositor:
     """A Wayland compositor as a window on its own Xvfb, with its own runtime folder and log."""
 
     def __init__(self):
-        self.x = XServer()
+        self.server, display_name = start_xvfb(*OUTPUT)
+        self.x = X11Client(display_name)
         self.runtime = tempfile.mkdtemp(prefix="tiveron-wayland-")
         os.chmod(self.runtime, 0o700)
         self.socket = "wayland-tiveron"
@@ -111,7 +88,15 @@ class Compositor:
         if self.process:
             stop_process(self.process)
         self.x.stop()
+        stop_process(self.server)
         shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def click(self, x, y):
+        # The compositor's output fills its window at the server's top-left corner, at scale 1.
+        self.x.xdotool("mousemove", "--sync", x, y, "click", 1)
+
+    def key(self, name):
+        self.x.xdotool("key", name)
 
 
 class KWin(Compositor):
@@ -225,7 +210,6 @@ def inside(point, rect):
 
 
 class Session(unittest.TestCase):
-    executable = None
 
     def setUp(self):
         self.stoppable = []
@@ -239,7 +223,7 @@ class Session(unittest.TestCase):
         return thing
 
     def start(self, environment):
-        return self.keep(ProgramProcess(self.executable, environment))
+        return self.keep(ProgramProcess(PROGRAM, environment))
 
 
 class UnderKWin(Session):
@@ -277,7 +261,7 @@ class UnderKWin(Session):
         self.assertEqual(calendar["rect"][2:], CALENDAR_SIZE)
         left, top, width, _ = calendar["rect"]
         # "?" sits at the right end of the description header.
-        self.kwin.x.click(left + width - 16, top + 25)
+        self.kwin.click(left + width - 16, top + 25)
         return self.wait_windows("About, active", lambda w: ABOUT in w and w[ABOUT]["active"])
 
     def click_calendar_beside_about(self, found):
@@ -285,10 +269,10 @@ class UnderKWin(Session):
         about = found[ABOUT]["rect"]
         corners = [(left + 40, top + height - 40), (left + width - 40, top + height - 40), (left + 40, top + 80)]
         point = next(p for p in corners if not inside(p, about))
-        self.kwin.x.click(*point)
+        self.kwin.click(*point)
 
     def assert_return_closes_about(self):
-        self.kwin.x.key("Return")
+        self.kwin.key("Return")
         self.wait_windows("About closed by Return, the calendar active again",
                           lambda w: ABOUT not in w and CALENDAR in w and w[CALENDAR]["active"])
 
@@ -322,32 +306,9 @@ class UnderKWin(Session):
         self.assert_return_closes_about()
 
 
-class X11Windows:
-    """The windows of one process on an X display (XWayland's), by title."""
-
-    def __init__(self, name):
-        self.display = display.Display(name)
-        self.pid_atom = self.display.intern_atom("_NET_WM_PID")
-        self.name_atom = self.display.intern_atom("_NET_WM_NAME")
-
-    def titles(self, pid):
-        titles = []
-        pending = [self.display.screen().root]
-        while pending:
-            window = pending.pop()
-            try:
-                owner = window.get_full_property(self.pid_atom, X.AnyPropertyType)
-                if owner is not None and owner.value[0] == pid:
-                    name = window.get_full_property(self.name_atom, X.AnyPropertyType)
-                    if name is not None:
-                        titles.append(bytes(name.value).decode("utf-8", "replace"))
-                pending.extend(window.query_tree().children)
-            except XError:
-                continue
-        return titles
-
-    def stop(self):
-        self.display.close()
+def titles(x11, pid):
+    """The titles of process pid's windows on an X display (XWayland's), however deep they are."""
+    return [title for title in (x11.title(w) for w in x11.every_window() if x11.pid(w) == pid) if title is not None]
 
 
 class GnomeSessionUnderWeston(Session):
@@ -374,7 +335,7 @@ class GnomeSessionUnderWeston(Session):
         """Where the calendar came up: "xcb" on XWayland, "wayland" natively."""
         pid = program.process.pid
         found = wait_for("the calendar, on XWayland or natively",
-                         lambda: ("xcb" if CALENDAR in x11.titles(pid) else None)
+                         lambda: ("xcb" if CALENDAR in titles(x11, pid) else None)
                          or ("wayland" if any(CALENDAR in line for line in self.native_title_requests(program))
                              else None),
                          alive=program.check_alive)
@@ -382,17 +343,17 @@ class GnomeSessionUnderWeston(Session):
         if found == "xcb":
             self.assertEqual(self.native_title_requests(program), [])
         else:
-            self.assertEqual(x11.titles(pid), [])
+            self.assertEqual(titles(x11, pid), [])
         return found
 
     def test_the_platform_follows_the_qt_and_the_desktop_portal(self):
         # Qt from 6.8 on draws GNOME's title bar natively, with the buttons the portal's settings
         # list; with a close button among them the program starts natively, else through XWayland.
-        x11 = self.keep(X11Windows(self.weston.xwayland))
+        x11 = self.keep(X11Client(self.weston.xwayland))
         for layout, title_bars_close in (("appmenu:close", True), ("appmenu:", False), (None, False)):
             with self.subTest(button_layout=layout):
                 portal = DesktopPortal(layout)
-                program = ProgramProcess(self.executable, self.gnome_environment())
+                program = ProgramProcess(PROGRAM, self.gnome_environment())
                 try:
                     expected = "wayland" if title_bars_close and QT_VERSION >= (6, 8) else "xcb"
                     self.assertEqual(self.calendar_platform(program, x11), expected)
@@ -405,8 +366,8 @@ class GnomeSessionUnderWeston(Session):
         wait_for("the calendar as a native Wayland window",
                  lambda: any(CALENDAR in line for line in self.native_title_requests(program)),
                  alive=program.check_alive)
-        x11 = self.keep(X11Windows(self.weston.xwayland))
-        self.assertEqual(x11.titles(program.process.pid), [])
+        x11 = self.keep(X11Client(self.weston.xwayland))
+        self.assertEqual(titles(x11, program.pid), [])
 
     def test_one_application_on_the_accessibility_bus(self):
         # The accessibility bus and its registry start on the session bus's demand, as on a desktop.
@@ -440,7 +401,4 @@ class GnomeSessionUnderWeston(Session):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
-    Session.executable = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    sys.exit(run_tests())

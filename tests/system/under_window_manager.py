@@ -10,8 +10,8 @@ program's build folder or named by TIVERON_LAYOUT_FACTS)
 Each test starts its own Xvfb (of the screen size it needs) and a window manager on it.
 """
 
+import functools
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -19,24 +19,20 @@ import tempfile
 import time
 import unittest
 
-# The helper comes from the source tree, which is kept free of bytecode caches.
-sys.dont_write_bytecode = True
+sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
+from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
 from desktop_portal import DesktopPortal  # noqa: E402
-from layout_facts import layout_facts  # noqa: E402
 from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
+from required_tools import require_tools, require_tools_or_exit, skip_or_fail  # noqa: E402
 from system_python import require_module  # noqa: E402
+from waiting import wait_for  # noqa: E402
+from x11_client import X11Client  # noqa: E402
 
-require_module("Xlib", "python3-xlib")
 # For the stand-in desktop portal.
 require_module("gi", "python3-gi")
-from Xlib import X, XK, Xatom, display  # noqa: E402
-from Xlib.error import XError  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
-from Xlib.protocol import event  # noqa: E402
 
-FACTS = layout_facts(sys.argv[1] if len(sys.argv) > 1 else None)
 CALENDAR = FACTS["calendar_title"]
 ABOUT = FACTS["about_title"]
 CLIENT = tuple(FACTS["calendar_size"])
@@ -75,197 +71,41 @@ WINDOW_MANAGERS = {
 }
 
 
-class Desktop:
+wait_for_desktop = functools.partial(wait_for, deadline=DEADLINE, poll=POLL)
+
+
+class Desktop(X11Client):
     """A private Xvfb of the given size with a window manager (openbox unless told) managing it,
     and a connection to it."""
 
     def __init__(self, width, height, manager="openbox"):
         self.size = (width, height)
-        self.server, self.name = start_xvfb(width, height)
+        self.server, name = start_xvfb(width, height)
         self.config = tempfile.TemporaryDirectory()
-        environment = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=self.config.name)
+        environment = dict(os.environ, DISPLAY=name, XDG_CONFIG_HOME=self.config.name)
         self.manager = subprocess.Popen(WINDOW_MANAGERS[manager], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.x = display.Display(self.name)
-        self.root = self.x.screen().root
-        self.atoms = {}
-        deadline = time.monotonic() + DEADLINE
-        while self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is None:
-            if time.monotonic() > deadline:
-                raise RuntimeError("%s did not start" % manager)
-            time.sleep(POLL)
-        self.root.warp_pointer(0, 0)
-        self.x.sync()
+        super().__init__(name)
+        wait_for_desktop("%s managing the screen" % manager,
+                         lambda: self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is not None)
+        self.keep_pointer_away()
 
     def stop(self):
-        self.x.close()
+        super().stop()
         for process in (self.manager, self.server):
             stop_process(process)
         self.config.cleanup()
 
-    def atom(self, name):
-        if name not in self.atoms:
-            self.atoms[name] = self.x.intern_atom(name)
-        return self.atoms[name]
 
-    def property(self, window, name):
-        try:
-            prop = window.get_full_property(self.atom(name), X.AnyPropertyType)
-        except XError:
-            return None
-        return None if prop is None else list(prop.value) if prop.format != 8 else bytes(prop.value)
-
-    def managed(self):
-        """The program windows the window manager manages, bottom to top."""
-        ids = self.property(self.root, "_NET_CLIENT_LIST_STACKING") or []
-        return [self.x.create_resource_object("window", wid) for wid in ids]
-
-    def title(self, window):
-        name = self.property(window, "_NET_WM_NAME")
-        return name.decode("utf-8", "replace") if name is not None else None
-
-    def viewable(self, window):
-        try:
-            return window.get_attributes().map_state == X.IsViewable
-        except XError:
-            return False
-
-    def windows_of(self, pid):
-        return [w for w in self.managed()
-                if (self.property(w, "_NET_WM_PID") or [None])[0] == pid and self.viewable(w)]
-
-    def frame(self, window):
-        """The outer frame on the root window, from the client's place and _NET_FRAME_EXTENTS."""
-        geometry = window.get_geometry()
-        origin = self.root.translate_coords(window, 0, 0)
-        left, right, top, bottom = self.property(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
-        return (origin.x - left, origin.y - top, geometry.width + left + right,
-                geometry.height + top + bottom)
-
-    def client(self, window):
-        geometry = window.get_geometry()
-        origin = self.root.translate_coords(window, 0, 0)
-        return (origin.x, origin.y, geometry.width, geometry.height)
-
-    def click(self, x, y):
-        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
-        xtest.fake_input(self.x, X.ButtonPress, 1)
-        xtest.fake_input(self.x, X.ButtonRelease, 1)
-        self.x.sync()
-
-    def click_in(self, window, point):
-        left, top, _, _ = self.client(window)
-        self.click(left + point[0], top + point[1])
-
-    def key(self, name):
-        code = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(self.x, X.KeyPress, code)
-        xtest.fake_input(self.x, X.KeyRelease, code)
-        self.x.sync()
-
-    def xdotool(self, *arguments):
-        subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=self.name), check=True)
-
-    def delete_window(self, window):
-        protocols = self.atom("WM_PROTOCOLS")
-        message = event.ClientMessage(window=window, client_type=protocols,
-                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(message, event_mask=X.NoEventMask)
-        self.x.sync()
-
-    def activate(self, window):
-        """Asks the window manager to give a window the focus, as a task bar would."""
-        message = event.ClientMessage(window=window, client_type=self.atom("_NET_ACTIVE_WINDOW"),
-                                      data=(32, [2, X.CurrentTime, 0, 0, 0]))  # from a pager
-        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        self.x.sync()
-
-    def active(self):
-        return (self.property(self.root, "_NET_ACTIVE_WINDOW") or [None])[0]
-
-    def other_program_window(self):
-        """A plain window of another program (this connection), shown and managed, for the focus
-        to go to and come back from."""
-        window = self.root.create_window(40, 40, 200, 120, 0, self.x.screen().root_depth,
-                                         background_pixel=self.x.screen().white_pixel,
-                                         event_mask=X.FocusChangeMask)
-        window.set_wm_name("other")
-        window.set_wm_hints(flags=1, input=1)  # InputHint: it takes the focus
-        window.map()
-        self.x.sync()
-        return window
-
-    def change_state(self, window, request):
-        """Asks the window manager to minimise or maximise a window, as its title bar would."""
-        if request == "minimise":
-            message = event.ClientMessage(window=window, client_type=self.atom("WM_CHANGE_STATE"),
-                                          data=(32, [3, 0, 0, 0, 0]))  # IconicState
-        else:
-            message = event.ClientMessage(window=window, client_type=self.atom("_NET_WM_STATE"),
-                                          data=(32, [1, self.atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
-                                                     self.atom("_NET_WM_STATE_MAXIMIZED_VERT"), 1, 0]))
-        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
-        self.root.send_event(message, event_mask=mask)
-        self.x.sync()
-
-    def move_resize(self, window, width, height):
-        """Asks the window manager for a new client size, as a pager or a tiling key would."""
-        gravity, width_flag, height_flag = 1, 1 << 10, 1 << 11  # NorthWest; width and height given
-        message = event.ClientMessage(window=window, client_type=self.atom("_NET_MOVERESIZE_WINDOW"),
-                                      data=(32, [gravity | width_flag | height_flag | (2 << 12), 0, 0,
-                                                 width, height]))
-        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-        self.x.sync()
-
-    def drag(self, start, end):
-        """Drags with the first button from one point of the screen to another, in steps."""
-        xtest.fake_input(self.x, X.MotionNotify, x=start[0], y=start[1])
-        xtest.fake_input(self.x, X.ButtonPress, 1)
-        self.x.sync()
-        for step in range(1, 11):
-            time.sleep(0.03)
-            xtest.fake_input(self.x, X.MotionNotify, x=start[0] + (end[0] - start[0]) * step // 10,
-                             y=start[1] + (end[1] - start[1]) * step // 10)
-            self.x.sync()
-        time.sleep(0.1)
-        xtest.fake_input(self.x, X.ButtonRelease, 1)
-        self.x.sync()
-
-    def minimum_size(self, window):
-        """The minimum size the program tells the window manager (WM_NORMAL_HINTS), if any."""
-        hints = window.get_wm_normal_hints()
-        if hints is None or not hints.flags & 16:  # PMinSize
-            return None
-        return (hints.min_width, hints.min_height)
-
-    def picture(self, window, area):
-        """RGB pixels of a part of the window's client area, row by row."""
-        left, top, width, height = area
-        raw = bytes(window.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF).data)
-        stride = len(raw) // height
-        return [[(raw[y * stride + 4 * x + 2], raw[y * stride + 4 * x + 1], raw[y * stride + 4 * x])
-                 for x in range(width)] for y in range(height)]
-
-
-class Program(ProgramProcess):
+def program_on(desktop, environment=None):
     """The program in a process of its own on the desktop, its stderr kept."""
-
-    def __init__(self, executable, desktop, environment=None):
-        self.runtime = tempfile.TemporaryDirectory()
-        os.chmod(self.runtime.name, 0o700)
-        env = dict(os.environ, DISPLAY=desktop.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime.name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(environment or {})
-        super().__init__(executable, env)
-
-    def stop(self):
-        super().stop()
-        self.runtime.cleanup()
+    env = dict(os.environ, DISPLAY=desktop.name, QT_QPA_PLATFORM="xcb")
+    env.pop("WAYLAND_DISPLAY", None)
+    env.update(environment or {})
+    return ProgramProcess(PROGRAM, env, own_runtime_folder=True)
 
 
 class UnderWindowManager(unittest.TestCase):
-    executable = None
-
     def setUp(self):
         self.desktops = []
         self.programs = []
@@ -277,28 +117,18 @@ class UnderWindowManager(unittest.TestCase):
             desktop.stop()
 
     def desktop(self, width=1280, height=800, manager="openbox"):
-        if not shutil.which(manager):
-            self.skipTest("%s is not installed (bash scripts/test.sh installs it)" % manager)
+        require_tools(self, "%s:%s" % (manager, manager))
         desktop = Desktop(width, height, manager)
         self.desktops.append(desktop)
         return desktop
 
     def start(self, desktop, environment=None):
-        program = Program(self.executable, desktop, environment)
+        program = program_on(desktop, environment)
         self.programs.append(program)
         return program
 
     def wait_until(self, what, probe, program):
-        deadline = time.monotonic() + DEADLINE
-        while time.monotonic() < deadline:
-            if program.process.poll() is not None:
-                self.fail("the program ended (%d) while waiting for %s: %s"
-                          % (program.process.returncode, what, program.stderr()))
-            result = probe()
-            if result:
-                return result
-            time.sleep(POLL)
-        self.fail("no %s within %.0f s: %s" % (what, DEADLINE, program.stderr()))
+        return wait_for_desktop(what, probe, alive=program.check_alive, context=program.stderr)
 
     def window(self, desktop, program, title):
         def find():
@@ -467,8 +297,7 @@ class UnderWindowManager(unittest.TestCase):
         return openings, shown
 
     def test_a_held_key_presses_once(self):
-        if not shutil.which("xdotool"):
-            self.skipTest("xdotool is not installed (bash scripts/test.sh installs it)")
+        require_tools(self, "xdotool:xdotool")
         desktop = self.desktop()  # Xvfb repeats held keys as a real keyboard's server does
         program = self.start(desktop)
         calendar = self.window(desktop, program, CALENDAR)
@@ -503,8 +332,7 @@ class UnderWindowManager(unittest.TestCase):
         # on "?". Held over from the other window, the key presses nothing until it is released;
         # gone down after the focus came back (though before the busy program heard of it), it
         # presses once, as long as it is held.
-        if not shutil.which("xdotool"):
-            self.skipTest("xdotool is not installed (bash scripts/test.sh installs it)")
+        require_tools(self, "xdotool:xdotool")
         desktop = self.desktop()
         program = self.start(desktop)
         calendar = self.window(desktop, program, CALENDAR)
@@ -566,7 +394,7 @@ class UnderWindowManager(unittest.TestCase):
         for size, environment in cases:
             with self.subTest(size=size, environment=environment):
                 desktop = Desktop(*size)
-                program = Program(self.executable, desktop, environment)
+                program = program_on(desktop, environment)
                 try:
                     self.check_placement(desktop, program, size, environment)
                 finally:
@@ -665,8 +493,7 @@ class UnderWindowManager(unittest.TestCase):
                         program)
 
     def test_large_desktop_font_grows_about_just_enough(self):
-        if not shutil.which("qt6ct"):
-            self.skipTest("qt6ct is not installed")
+        require_tools(self, "qt6ct:qt6ct")
         config = tempfile.TemporaryDirectory()
         self.addCleanup(config.cleanup)
         os.makedirs(os.path.join(config.name, "qt6ct"))
@@ -701,7 +528,7 @@ class UnderWindowManager(unittest.TestCase):
 
     def test_dark_colour_scheme_keeps_the_address_readable(self):
         if not os.path.exists("/usr/share/qt6ct/colors/darker.conf"):
-            self.skipTest("qt6ct is not installed")
+            skip_or_fail(self, "not installed: /usr/share/qt6ct/colors/darker.conf (package qt6ct)")
         config = tempfile.TemporaryDirectory()
         self.addCleanup(config.cleanup)
         os.makedirs(os.path.join(config.name, "qt6ct"))
@@ -724,19 +551,13 @@ class UnderWindowManager(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        sys.exit("usage: %s PATH/TO/tiveron" % sys.argv[0])
-    for tool in ("Xvfb", "openbox"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (bash scripts/test.sh installs it)" % tool)
-            sys.exit(1 if os.environ.get("CI") == "true" else 77)
-    UnderWindowManager.executable = os.path.abspath(sys.argv.pop(1))
+    require_tools_or_exit("Xvfb:xvfb", "openbox:openbox")
     # The session's desktop portal, answering that it has no settings: Qt from 6.5 on asks it for
     # the colour scheme, and a portal installed on the machine, started on demand, would mount its
     # document store in the program's run-time folder, which the test could then not remove.
     portal = DesktopPortal()
     try:
-        outcome = unittest.main(verbosity=2, exit=False).result
+        code = run_tests()
     finally:
         portal.stop()
-    sys.exit(0 if outcome.wasSuccessful() else 1)
+    sys.exit(code)

@@ -1,5 +1,5 @@
 """The two windows' titles, sizes and places, as the build read them from the program's layouts
-(cmake/LayoutFacts.cmake), for the drivers that look at the real program from outside."""
+(cmake/layout_facts.py), for the drivers that look at the real program from outside."""
 
 import json
 import os

@@ -1,7 +1,12 @@
 # shellcheck shell=bash
-# Sourced by the test scripts that drive outside tools. A developer's machine without a tool
-# skips the test (exit 77, CTest's SKIP_RETURN_CODE) and says what to install; CI installs every
-# tool (TEST_PACKAGES in scripts/packages.sh), so there a missing one fails the test.
+# The rule for a check that needs a tool (tests/support/lib/required_tools.py has it for the Python
+# drivers, tests/support/skip_or_fail.h for Qt Test): a developer's machine without the tool
+# skips the test (exit 77, CTest's SKIP_RETURN_CODE) with one line naming the package to install;
+# CI installs every tool (TEST_PACKAGES in scripts/packages.sh), so there (CI=true) a missing one
+# fails the test.
+# Sourced by the test scripts that drive outside tools; run, it checks the tools and then runs a
+# command, for a test that starts one directly:
+#   bash require_tools.sh <command:package>... -- <command> [argument...]
 TIVERON_SKIP=77
 
 # skip_or_fail <reason>
@@ -46,3 +51,15 @@ end_checks()
 {
     [ "$failures" -eq 0 ] || exit 1
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    tools=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        tools+=("$1")
+        shift
+    done
+    [ $# -gt 1 ] || { echo "usage: $0 <command:package>... -- <command> [argument...]" >&2; exit 2; }
+    shift
+    require_tools "${tools[@]}"
+    exec "$@"
+fi

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that run the Windows program under Wine.
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.sh"
 
 # winpath <path>: the same file as a Windows program sees it, on Wine's drive Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -16,7 +17,7 @@ windows_version() { winecfg -v "$1" >/dev/null 2>&1; }
 
 # For the checks that drive the program's windows as a user would. They find the windows by their
 # titles and click at places in them, as the program's layouts have them: the caller sources the
-# build's layout-facts.sh (cmake/LayoutFacts.cmake) first.
+# build's layout-facts.sh (cmake/layout_facts.py) first.
 
 # begin_wine_desktop: a scratch folder $work and a window manager of its own for the display
 # (unless it has one already: openbox then just ends). On exit every process in pids is ended
@@ -59,13 +60,16 @@ start_program()
 # destroys its helper windows, so it is simply tried again until the deadline.
 find_window()
 {
-    local deadline=$((SECONDS + $2)) found
-    while [ $SECONDS -lt $deadline ]; do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -z "$found" ] || { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
+    wait_until "$2" visible_window "^$1\$"
+}
+
+# visible_window <title pattern> [window to leave out]: prints the first visible window whose title
+# matches, other than the one left out; fails where there is none.
+visible_window()
+{
+    local found
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${2:-}" | head -n 1) || true
+    [ -n "$found" ] && echo "$found"
 }
 
 # open_about <what>: waits for the calendar window, clicks "?" and waits for the About window;
