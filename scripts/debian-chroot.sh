@@ -76,7 +76,11 @@ host_mirror()
 
 make_chroot()
 {
-    command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+    if ! command -v debootstrap >/dev/null; then
+        # A fresh image may come with empty package lists, from which nothing installs.
+        apt-get update -q
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+    fi
     # A run that was killed may have left mounts behind; never delete through them.
     release_chroot
     rm -rf --one-file-system "$root"

@@ -7,6 +7,7 @@
 #include "main_icon.h"
 #include "scoped_message_handler.h"
 #include "utf8_character_set.h"
+#include "window_system_reach.h"
 
 #include <QApplication>
 
@@ -21,12 +22,15 @@ TApplication* Application = nullptr;
 // is a problem of the user's session, not a crash. Such failures come while the toolkit starts
 // and when the first window is created on the screen, so until the main form is shown they are
 // reported as one line, with the toolkit's warnings and notes that led to them, and the process
-// exits with an error code. Messages of a start-up that goes well are passed on when it is over.
+// exits with an error code. The line starts with the X display or Wayland socket that could not
+// be reached, when that was the cause. Messages of a start-up that goes well are passed on when
+// it is over.
 class StartupFailureAsExit
 {
 public:
-    explicit StartupFailureAsExit(const QByteArray& programName)
+    StartupFailureAsExit(const QByteArray& programName, const QByteArray& platformOption)
         : m_programName(programName),
+          m_platformOption(QString::fromLocal8Bit(platformOption)),
           m_handler([this](QtMsgType type, const QMessageLogContext& context, const QString& message) {
               Handle(type, context, message);
           })
@@ -34,8 +38,8 @@ public:
     ~StartupFailureAsExit()
     {
         for (const Held& held : std::as_const(m_held)) {
-            const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
-                                             held.category.constData());
+            const QMessageLogContext context(NullIfNull(held.file), held.line, NullIfNull(held.function),
+                                             NullIfNull(held.category));
             m_handler.PassOn(held.type, context, held.message);
         }
     }
@@ -43,6 +47,11 @@ public:
     StartupFailureAsExit& operator=(const StartupFailureAsExit&) = delete;
 
 private:
+    // Qt's messages come with null where they have no file, function or category (qErrnoWarning's
+    // have no category), and Qt prints a category of "" as ": " before the message: what was
+    // null is passed on as null.
+    static const char* NullIfNull(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
+
     struct Held
     {
         QtMsgType type;
@@ -63,16 +72,23 @@ private:
             QStringList causes;
             for (const Held& held : std::as_const(m_held))
                 causes.append(held.message.simplified());
-            QString line = message.simplified();
+            QString line = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(m_programName), message.simplified());
             if (!causes.isEmpty())
                 line += QStringLiteral(" [%1]").arg(causes.join(QStringLiteral("; ")));
-            std::fprintf(stderr, "%s: %s\n", m_programName.constData(), qUtf8Printable(line));
+            // Qt's line starts with advice about reinstalling and names the display last, if at
+            // all: the display or socket that could not be reached, where that is the cause, comes
+            // before it.
+            const QString unreachable = UnreachableWindowSystems(m_platformOption);
+            if (!unreachable.isEmpty())
+                line = unreachable + QStringLiteral("; ") + line;
+            std::fprintf(stderr, "%s\n", qUtf8Printable(line));
             std::fflush(stderr);
             std::_Exit(1);
         }
     }
 
     QByteArray m_programName;
+    QString m_platformOption;
     QList<Held> m_held;
     ScopedMessageHandler m_handler;
 };
@@ -141,7 +157,7 @@ void TApplication::Initialize(const TProgramIdentity& identity)
             m_argv[m_argc++] = m_platformOption.data();
             m_argv[m_argc++] = m_platform.data();
         }
-        m_startupGuard = std::make_unique<StartupFailureAsExit>(m_programName);
+        m_startupGuard = std::make_unique<StartupFailureAsExit>(m_programName, m_platform);
         const GtkAccessibilityBridgeOff gtkBridgeOff;
         m_ownApplication = std::make_unique<QApplication>(m_argc, m_argv);
         UseUtf8CharacterSet();

@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -253,6 +254,8 @@ private Q_SLOTS:
     void machineWarningsDoNotFailForms();
     void messageHandlersNestAndPassMessagesOn();
     void fatalMessagesAreNeverSwallowed();
+    void heldStartupMessagesComeOutAsQtPrintsThem_data();
+    void heldStartupMessagesComeOutAsQtPrintsThem();
 
     void goodLayoutAssignsComponentsAndRunsCreateHandlerOnce();
     void namespacedFormFindsLayoutByClassName();
@@ -492,6 +495,48 @@ void TestFormLayer::fatalMessagesAreNeverSwallowed()
     QVERIFY2(!errors.contains(QStringLiteral("kept by the inner handler")), qPrintable(errors));
     QVERIFY2(errors.contains(QStringLiteral("outer: %1 fatal inside the inner handler").arg(int(QtFatalMsg))),
              qPrintable(errors));
+}
+
+void TestFormLayer::heldStartupMessagesComeOutAsQtPrintsThem_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("Qt's own message pattern") << QString();
+    // Everything a message carries, as Qt writes it (a missing file as "unknown", a missing
+    // category as none).
+    QTest::newRow("category, file, line and function")
+        << QStringLiteral("%{type} %{if-category}%{category}: %{endif}%{file}:%{line} %{function}: %{message}");
+}
+
+// Start-up messages are held until the main form is shown (or the application object goes), and
+// then come out exactly as Qt prints a message that nothing held.
+void TestFormLayer::heldStartupMessagesComeOutAsQtPrintsThem()
+{
+    QFETCH(QString, pattern);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    // On Windows Qt otherwise writes a process without a console window's messages to the debugger.
+    environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+    if (pattern.isEmpty())
+        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+    else
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), pattern);
+    const auto stderrOf = [&environment](const QStringList& arguments) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TIVERON_HELD_MESSAGES_CHILD)),
+                    arguments);
+        if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return QStringLiteral("the child failed: %1").arg(QString::fromUtf8(child.readAllStandardError()));
+        return QString::fromUtf8(child.readAllStandardError());
+    };
+
+    const QString printedByQt = stderrOf({});
+    QVERIFY2(printedByQt.count(QLatin1Char('\n')) >= 5, qPrintable(printedByQt));
+    QCOMPARE(stderrOf({QStringLiteral("held")}), printedByQt);
 }
 
 void TestFormLayer::goodLayoutAssignsComponentsAndRunsCreateHandlerOnce()

@@ -29,6 +29,8 @@ from required_tools import require_tools, require_tools_or_exit, skip_or_fail  #
 from system_python import require_module  # noqa: E402
 from waiting import wait_for  # noqa: E402
 from x11_client import X11Client  # noqa: E402
+from Xlib import X  # noqa: E402
+from Xlib.protocol import event  # noqa: E402
 
 # For the stand-in desktop portal.
 require_module("gi", "python3-gi")
@@ -86,9 +88,37 @@ class Desktop(X11Client):
         self.manager = subprocess.Popen(WINDOW_MANAGERS[manager], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         super().__init__(name)
-        wait_for_desktop("%s managing the screen" % manager,
-                         lambda: self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is not None)
+        self.wait_until_managing(manager)
         self.keep_pointer_away()
+
+    def wait_until_managing(self, manager):
+        """Returns once the window manager answers requests, not just once it has claimed the
+        screen. openbox 3.6.1 (Debian 12) sets _NET_SUPPORTING_WM_CHECK early in its start-up; a
+        window mapped after that but before its main loop runs has its map request read into
+        openbox's own event queue, which the main loop looks at only when a further event comes
+        in (its xqueue.c asks XPending, which does not count that queue): on a busy machine the
+        program's window then stays unmapped and unmanaged until something else happens on the
+        display, with nothing on stderr (one property change on the root window then has it
+        managed at once). So the manager is asked for a window's frame extents, again at every
+        poll, until it answers: each request is also the further event that lets a queue held
+        like that go on. Waiting on _NET_SUPPORTING_WM_CHECK alone is enough again once
+        openbox's main loop also dispatches the events it has already queued."""
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        request = event.ClientMessage(window=probe, client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                      data=(32, [0, 0, 0, 0, 0]))
+
+        def answering():
+            if self.property(self.root, "_NET_SUPPORTING_WM_CHECK") is None:
+                return False
+            if self.property(probe, "_NET_FRAME_EXTENTS") is not None:
+                return True
+            self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            self.x.sync()
+            return False
+
+        wait_for_desktop("%s answering requests" % manager, answering)
+        probe.destroy()
+        self.x.sync()
 
     def stop(self):
         super().stop()
