@@ -18,9 +18,9 @@ sys.dont_write_bytecode = True
 
 
 def reader(path):
-    spec = importlib.util.spec_from_file_location("layout_facts", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("layout_facts", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
