@@ -32,9 +32,10 @@ WINDOWS_PACKAGES=(
     # The licence texts packed with the program: base-files (GPL-3, LGPL-3), the compiler's runtime
     # and winpthreads (their Debian copyright files).
     base-files gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev
-    # Host-side tests: the site-address checks configure the project natively (g++), the resource
+    # Host-side tests: the site-address checks configure the project natively, with what a native
+    # build needs (Qt's private headers among it: a fresh Debian 13 chroot has none), the resource
     # check runs the C preprocessor (cpp, with g++).
-    g++
+    "${BUILD_PACKAGES[@]}"
     # scripts/windows-qt.sh: Debian's source of the host's Qt, unpacked and patched; Qt's Russian
     # texts.
     dpkg-dev patch qt6-translations-l10n
