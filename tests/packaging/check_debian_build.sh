@@ -3,9 +3,9 @@
 # purges the package here): built by the README's command (scripts/package.sh, the tests run in
 # the build); its fields, contents, hardening and lintian --pedantic on the source, the .changes
 # and the binaries (check_deb.sh); built again elsewhere and compared byte for byte
-# (scripts/check-reproducible.sh debian); installed with apt as the README says; its autopkgtest run against it
-# here (autopkgtest's null testbed); with --upgrade-from, the package of an earlier release
-# installed first and upgraded by apt to this one; and purged, leaving nothing behind.
+# (scripts/check-reproducible.sh debian); installed with apt as the README says; its autopkgtest
+# run against it here (autopkgtest's null testbed); with --upgrade-from, the package of an earlier
+# release installed first and upgraded by apt to this one; and purged, leaving nothing behind.
 #   usage: check_debian_build.sh [--upgrade-from <.deb built for an earlier release, or its folder>]
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -60,8 +60,12 @@ if [ -n "$older" ]; then
         old_version=$(dpkg-deb -f "$older" Version)
         dpkg --compare-versions "$old_version" lt "$version" || fail "$old_version does not sort before $version"
         apt_get purge tiveron
-        apt_get install "$older"
-        [ "$(installed_version)" = "installed $old_version" ] || fail "apt installed $(installed_version), not $old_version"
+        # The earlier release's package is held to that release's Qt (qt6-base-abi: the program uses
+        # Qt's private API), which this release no longer has. It is unpacked as a release upgrade
+        # leaves it once Qt has been upgraded under it, with that dependency unmet; apt is to mend
+        # that by upgrading it to this release's package.
+        dpkg --force-depends -i "$older"
+        [ "$(installed_version)" = "installed $old_version" ] || fail "dpkg installed $(installed_version), not $old_version"
         # This release's package in an archive of its own, as an upgrade finds it.
         mkdir -p "$repository"
         cp "$deb" "$repository/"
@@ -69,9 +73,13 @@ if [ -n "$older" ]; then
         echo "deb [trusted=yes] file:$repository ./" >"$work/upgrade.list"
         local only=(-o "Dir::Etc::SourceList=$work/upgrade.list" -o Dir::Etc::SourceParts=- -o APT::Get::List-Cleanup=0)
         apt_get "${only[@]}" update
-        apt_get "${only[@]}" upgrade
+        if apt-get check >/dev/null 2>&1; then
+            apt_get "${only[@]}" upgrade
+        else
+            apt_get "${only[@]}" --fix-broken install
+        fi
         [ "$(installed_version)" = "installed $version" ] \
-            || fail "apt upgrade left $(installed_version), not $version"
+            || fail "apt left $(installed_version), not $version"
         echo "apt upgraded $old_version to $version"
     }
     step "upgrade from $(basename "$older")" upgrade
