@@ -167,7 +167,12 @@ arch=$(dpkg --print-architecture)
 results=()
 mapfile -t results < <(find "$work" -maxdepth 1 -type f -name "tiveron*_${version}*")
 mv -f "${results[@]}" "$output/"
-rm -rf "$work"
+# A test's session bus can have started a desktop's document portal where one is installed (a
+# chroot where the GNOME check ran, say), whose FUSE file system in the tests' home outlives the
+# bus for a moment: it is let go of before the folder goes.
+awk -v dir="$work" 'index($5, dir "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r \
+    | while read -r point; do fusermount3 -uz "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true; done
+rm -rf --one-file-system "$work"
 deb=$output/tiveron_${version}_${arch}.deb
 [ -f "$deb" ] || { echo "dpkg-buildpackage made no $deb" >&2; exit 1; }
 echo "Package: $deb"
