@@ -24,8 +24,6 @@ KINDS = [
     (r"\.deb$", "the Debian package"),
     (r"\.dsc$", "the Debian source package's description"),
     (r"^tiveron_.*\.tar\.xz$", "the Debian source package"),
-    (r"\.buildinfo$", "what the Debian package was built with, package by package"),
-    (r"\.changes$", "the Debian upload's summary"),
     (r"-win64\.zip$", "the Windows program, a folder to unpack and run"),
     (r"-win64-setup\.exe$", "the Windows installer (per user, without administrator rights)"),
 ]
@@ -75,6 +73,9 @@ def main():
         what = kind_of(path.name)
         if what and not path.name.startswith("."):
             print(f"- `{path.name}`: {what}{debian_release(path.name)}")
+    print("\n`records/` holds each Debian build's `.buildinfo` (what it was built with, package by package)")
+    print("and `.changes`, with a `SHA256SUMS` of their own: they differ from build to build by Debian's")
+    print("design (the build's date), where the files above are the same bytes.")
     print("\n`SHA256SUMS` holds their checksums (`sha256sum --check SHA256SUMS`), and `SHA256SUMS.asc`,")
     print("where there is one, the maintainer's signature of it (`gpg --verify SHA256SUMS.asc`). How to")
     print("make any of these files again and get the same checksum: `doc/releasing.md` in the source.")

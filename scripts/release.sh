@@ -2,9 +2,9 @@
 # Makes every file of a release, from the tagged commit checked out, in one folder:
 #   sudo bash scripts/release.sh [--key <OpenPGP key>] [<folder>]   (default build/release/tiveron-<version>)
 #     tiveron-<version>.tar.xz                  the source (scripts/source-tarball.sh)
-#     tiveron_<version>+deb12u1_<arch>.deb ...  the Debian 12 package, with its source package,
-#                                               .buildinfo and .changes, built in a fresh chroot of
-#                                               Debian 12 (scripts/package.sh --chroot bookworm)
+#     tiveron_<version>+deb12u1_<arch>.deb ...  the Debian 12 package and its source package, built
+#                                               in a fresh chroot of Debian 12 (scripts/package.sh
+#                                               --chroot bookworm)
 #     tiveron_<version>+deb13u1_<arch>.deb ...  the same for Debian 13 (trixie)
 #     tiveron-<version>-win64.zip, -setup.exe   the Windows program, built and checked under Wine in a
 #                                               fresh chroot of Debian 13, on its Qt 6.8
@@ -12,6 +12,8 @@
 #     SHA256SUMS                                the checksums of all of them, and SHA256SUMS.asc, its
 #                                               signature, when --key (or TIVERON_SIGNING_KEY) names
 #                                               the maintainer's key
+#     records/                                  the Debian builds' .buildinfo and .changes, with their
+#                                               own SHA256SUMS (and signature)
 # It refuses a tree with changes or files git does not ignore, and a commit that is not tagged
 # v<version>. Each step says what it makes; one that is done is not made again, so a run that was
 # stopped goes on where it stopped (a folder holding another commit's files is refused). The
@@ -100,6 +102,11 @@ debian_package()
     if step "$1" "debian-$3" "the Debian $2 package, in a fresh chroot of $3"; then
         fresh_chroot "$chroots/debian" "$3"
         TIVERON_CHROOT_CACHE=$chroots/debian bash scripts/package.sh --chroot "$3" --output "$out" >/dev/null
+        # The build's records differ from build to build by Debian's design (the .buildinfo has the
+        # build's date and jobs, the .changes its checksum): kept apart from the files that a
+        # rebuild gives again byte for byte.
+        mkdir -p "$out/records"
+        mv "$out"/*.buildinfo "$out"/*.changes "$out/records/"
         done_step "debian-$3"
     fi
 }
@@ -126,17 +133,25 @@ if step 5 notes "the release notes, $notes"; then
     done_step notes
 fi
 
-# The checksums and their signature are made again whenever a step above was.
+# The checksums and their signature are made again whenever a step above was: SHA256SUMS of the
+# release's files, records/SHA256SUMS of the Debian builds' records.
 printf '\n[%d/%d] SHA256SUMS%s (%d s)\n' 6 "$steps" "${key:+ signed with $key}" $((SECONDS - started))
-(
-    cd "$out"
-    rm -f SHA256SUMS SHA256SUMS.asc
-    find . -maxdepth 1 -type f ! -name '.*' -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS.part
-    mv SHA256SUMS.part SHA256SUMS
-    if [ -n "$key" ]; then
-        gpg --batch --yes --local-user "$key" --armor --detach-sign --output SHA256SUMS.asc SHA256SUMS
-    fi
-    cat SHA256SUMS
-)
+# checksums <folder>: SHA256SUMS there, of its files in name order (and its signature).
+checksums()
+{
+    (
+        cd "$1"
+        rm -f SHA256SUMS SHA256SUMS.asc
+        find . -maxdepth 1 -type f ! -name '.*' ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort \
+            | xargs -d '\n' sha256sum >"$out/.made/SHA256SUMS"
+        mv "$out/.made/SHA256SUMS" SHA256SUMS
+        if [ -n "$key" ]; then
+            gpg --batch --yes --local-user "$key" --armor --detach-sign --output SHA256SUMS.asc SHA256SUMS
+        fi
+    )
+}
+checksums "$out/records"
+checksums "$out"
+cat "$out/SHA256SUMS"
 rm -rf --one-file-system "$chroots"
 echo "Done in $((SECONDS - started)) s: $out"
