@@ -28,9 +28,9 @@ import unittest
 sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
-from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 import waiting  # noqa: E402
+from wayland_compositor import Compositor, inside  # noqa: E402
 
 CALENDAR = FACTS["calendar_title"]
 ABOUT = FACTS["about_title"]
@@ -50,13 +50,15 @@ POINTER = re.compile(r"wl_pointer[@#]\d+\.(?:enter|motion)\(.*?([-\d.]+), ([-\d.
 wait_for = functools.partial(waiting.wait_for, deadline=20.0, poll=0.05)
 
 
-class Sway:
-    """sway on its own Xvfb, with its own runtime folder, IPC socket and log."""
+class Sway(Compositor):
+    """sway, with its own IPC socket; it picks the name of its Wayland socket itself. As root it
+    runs as nobody, in a runtime folder that nobody owns; the program has a folder of its own,
+    which Qt wants to belong to the user it runs as."""
+
+    log_tail = 4000
 
     def __init__(self):
-        self.x, self.display = start_xvfb(*OUTPUT)
-        self.runtime = tempfile.mkdtemp(prefix="tiveron-sway-")
-        os.chmod(self.runtime, 0o700)
+        super().__init__(OUTPUT, socket=None)
         config = os.path.join(self.runtime, "config")
         with open(config, "w", encoding="utf-8") as file:
             file.write(CONFIG)
@@ -64,34 +66,18 @@ class Sway:
         if os.geteuid() == 0:
             os.chown(self.runtime, NOBODY, NOBODY)
             command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + command
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime, DISPLAY=self.display,
-                   WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
-        for name in ("WAYLAND_DISPLAY", "SWAYSOCK", "I3SOCK"):
-            env.pop(name, None)
-        self.log_path = os.path.join(tempfile.gettempdir(), os.path.basename(self.runtime) + ".log")
-        with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        self.socket = wait_for("sway's IPC socket", lambda: next(iter(glob.glob(
+        self.start(command, {"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1",
+                             "SWAYSOCK": None, "I3SOCK": None})
+        self.ipc = wait_for("sway's IPC socket", lambda: next(iter(glob.glob(
             os.path.join(self.runtime, "sway-ipc.*.sock"))), None), alive=self.check_alive)
-        self.wayland = wait_for("sway's Wayland socket", lambda: next(iter(sorted(glob.glob(
-            os.path.join(self.runtime, "wayland-[0-9]")))), None), alive=self.check_alive)
-        # The program's runtime folder is its own: Qt wants one that belongs to the user it runs as.
         self.program_runtime = tempfile.mkdtemp(prefix="tiveron-sway-program-")
         os.chmod(self.program_runtime, 0o700)
-
-    def check_alive(self):
-        if self.process.poll() is not None:
-            raise AssertionError("sway ended (%d): %s" % (self.process.returncode, self.log()))
-
-    def log(self):
-        with open(self.log_path, "rb") as log:
-            return log.read().decode("utf-8", "replace")[-4000:]
 
     def version(self):
         return subprocess.run(["sway", "--version"], capture_output=True, text=True).stdout.strip()
 
     def message(self, *arguments):
-        done = subprocess.run(["swaymsg", "--socket", self.socket] + list(arguments), capture_output=True,
+        done = subprocess.run(["swaymsg", "--socket", self.ipc] + list(arguments), capture_output=True,
                               text=True, check=True)
         return json.loads(done.stdout) if done.stdout.strip() else None
 
@@ -121,53 +107,32 @@ class Sway:
             }
         return found
 
-    def xdotool(self, *arguments):
-        subprocess.run(["xdotool"] + [str(a) for a in arguments], env=dict(os.environ, DISPLAY=self.display),
-                       check=True)
-
     def point(self, x, y):
-        # sway's output fills its window at the server's top-left corner, at scale 1.
-        self.xdotool("mousemove", "--sync", x, y)
-
-    def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+        self.x.xdotool("mousemove", "--sync", x, y)
 
     def click_here(self):
         # (A --sync move to where the pointer already is waits for a motion that never comes.)
-        self.xdotool("click", 1)
-
-    def key(self, name):
-        self.xdotool("key", name)
+        self.x.xdotool("click", 1)
 
     def program_environment(self):
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.program_runtime, WAYLAND_DISPLAY=self.wayland,
-                   XDG_SESSION_TYPE="wayland",
+        env = super().program_environment()
+        env.update(XDG_RUNTIME_DIR=self.program_runtime, WAYLAND_DISPLAY=os.path.join(self.runtime, self.socket),
                    # What sway gives the programs it starts.
-                   SWAYSOCK=self.socket, I3SOCK=self.socket,
+                   SWAYSOCK=self.ipc, I3SOCK=self.ipc,
                    # Each step of the program's own focus keeping (modal_focus.cpp), and the Wayland
                    # requests it makes, on stderr.
                    QT_LOGGING_RULES="tiveron.modalfocus.debug=true", WAYLAND_DEBUG="client")
-        for name in ("QT_QPA_PLATFORM", "DISPLAY", "XDG_CURRENT_DESKTOP", "QT_WAYLAND_DISABLE_WINDOWDECORATION"):
-            env.pop(name, None)
+        env.pop("QT_WAYLAND_DISABLE_WINDOWDECORATION", None)
         return env
 
     def stop(self):
-        stop_process(self.process)
-        stop_process(self.x)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        super().stop()
         shutil.rmtree(self.program_runtime, ignore_errors=True)
-        os.remove(self.log_path)
 
 
 def centre(rect):
     left, top, width, height = rect
     return left + width / 2, top + height / 2
-
-
-def inside(point, rect):
-    x, y = point
-    left, top, width, height = rect
-    return left <= x < left + width and top <= y < top + height
 
 
 class UnderSway(unittest.TestCase):

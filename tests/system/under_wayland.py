@@ -19,18 +19,16 @@ import functools
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.dont_write_bytecode = True  # the source tree is kept free of bytecode caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support", "lib"))
 from system_test import FACTS, PROGRAM, run_tests  # noqa: E402
 from desktop_portal import DesktopPortal  # noqa: E402
-from private_x_server import start_xvfb, stop_process  # noqa: E402
 from program_process import ProgramProcess  # noqa: E402
 import waiting  # noqa: E402
+from wayland_compositor import Compositor, inside  # noqa: E402
 from x11_client import X11Client  # noqa: E402
 
 from gi.repository import Gio, GLib  # noqa: E402
@@ -49,63 +47,13 @@ QT_VERSION = tuple(int(part) for part in os.environ.get("TIVERON_QT_VERSION", "0
 wait_for = functools.partial(waiting.wait_for, deadline=DEADLINE, poll=POLL)
 
 
-class Compositor:
-    """A Wayland compositor as a window on its own Xvfb, with its own runtime folder and log."""
-
-    def __init__(self):
-        self.server, display_name = start_xvfb(*OUTPUT)
-        self.x = X11Client(display_name)
-        self.runtime = tempfile.mkdtemp(prefix="tiveron-wayland-")
-        os.chmod(self.runtime, 0o700)
-        self.socket = "wayland-tiveron"
-        self.log_path = os.path.join(self.runtime, "compositor.log")
-        self.process = None
-
-    def start(self, command, environment):
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime, DISPLAY=self.x.name)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.update(environment)
-        with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        wait_for("Wayland socket of %s" % command[0],
-                 lambda: os.path.exists(os.path.join(self.runtime, self.socket)), alive=self.check_alive)
-
-    def check_alive(self):
-        if self.process.poll() is not None:
-            raise AssertionError("%s ended (%d): %s" % (self.process.args[0], self.process.returncode, self.log()))
-
-    def log(self):
-        with open(self.log_path, "rb") as log:
-            return log.read().decode("utf-8", "replace")
-
-    def program_environment(self):
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland")
-        for name in ("QT_QPA_PLATFORM", "DISPLAY", "XDG_CURRENT_DESKTOP"):
-            env.pop(name, None)
-        return env
-
-    def stop(self):
-        if self.process:
-            stop_process(self.process)
-        self.x.stop()
-        stop_process(self.server)
-        shutil.rmtree(self.runtime, ignore_errors=True)
-
-    def click(self, x, y):
-        # The compositor's output fills its window at the server's top-left corner, at scale 1.
-        self.x.xdotool("mousemove", "--sync", x, y, "click", 1)
-
-    def key(self, name):
-        self.x.xdotool("key", name)
-
-
 class KWin(Compositor):
     """KDE's compositor. The installed binary carries a file capability that a root process in a
     container may be refused at exec, so a plain copy of it runs. Its scripting interface tells
     where the windows are and minimises them as its title bar's button does."""
 
     def __init__(self):
-        super().__init__()
+        super().__init__(OUTPUT)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self.scripts = 0
         binary = os.path.join(self.runtime, "kwin_wayland")
@@ -194,19 +142,13 @@ class Weston(Compositor):
     """weston with XWayland, whose X display it names in its log once it listens."""
 
     def __init__(self):
-        super().__init__()
+        super().__init__(OUTPUT)
         self.start(["weston", "--backend=x11-backend.so", "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1],
                     "--socket=" + self.socket, "--idle-time=0", "--xwayland"], {})
         found = wait_for("XWayland's display in weston's log",
                          lambda: re.search(r"xserver listening on display (:\d+)", self.log()),
                          alive=self.check_alive)
         self.xwayland = found.group(1)
-
-
-def inside(point, rect):
-    x, y = point
-    left, top, width, height = rect
-    return left <= x < left + width and top <= y < top + height
 
 
 class Session(unittest.TestCase):
